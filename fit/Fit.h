@@ -1,0 +1,65 @@
+#pragma once
+// The least-squares fit of a polynomial to measured points, with its report
+// (result lines) and plot data (series points). Plain C++: the window hands
+// in the cell texts and receives each line and point through a FitSink at
+// the moment it is produced, so an error leaves exactly the output made
+// before it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dopas::fit {
+
+// The system's own messages (UTF-8).
+inline constexpr const char* kInvalidNumberX = "Nieprawidlowa liczba w polu wspolczynnikow X";
+inline constexpr const char* kInvalidNumberY = "Nieprawidlowa liczba w polu wspolczynnikow Y";
+inline constexpr const char* kInvalidNumberCaption = "Blad";
+inline constexpr const char* kSingularMessage =
+    "Rząd układu nie jest równy liczbie niewiadomych.\nProszę podać inne punkty do obliczenia funkcji.";
+
+// Colours as 32-bit colour values, bytes 0x00BBGGRR.
+inline constexpr std::uint32_t kRed = 0x0000FF;
+inline constexpr std::uint32_t kGreen = 0x008000;
+inline constexpr std::uint32_t kNoOwnColour = 0x20000000;  // the series' colour applies
+
+enum class Series { Points, Curve, Deviations };  // Series1, Series2, Series3
+
+class FitSink {
+public:
+    virtual ~FitSink() = default;
+    virtual void AppendLine(const std::string& line) = 0;  // one line of the result text
+    virtual void AddPoint(Series series, double x, double y, const std::string& label,
+                          std::uint32_t colour) = 0;
+};
+
+// The main window's FMinX, FMaxX and FStep, which the computation writes.
+struct FitRange {
+    double minX = 0;
+    double maxX = 0;
+    double step = 0;
+};
+
+enum class CellKind { X, Y };
+
+// Step 1 of the computation: checks the cells from the last point to the
+// first, x before y within a point. Returns the kind of the first text that
+// is not a number, or nothing when all are numbers.
+std::optional<CellKind> FindInvalidCell(const std::vector<std::string>& xTexts,
+                                        const std::vector<std::string>& yTexts,
+                                        char decimalSeparator);
+
+enum class FitOutcome { Singular, Success };
+
+// Steps 3 to 13, after the caller has checked the cells and reset its
+// outputs: reads the points (handing each to Series::Points), builds and
+// solves the normal equations and, unless the system is singular, writes
+// the result lines, the deviations and the curve. `degree` is 1 to N - 1.
+// Throws EOverflow / EZeroDivide / EInvalidOp at the failing operation and
+// EOutOfMemory when the working arrays cannot be had; the sink keeps what it
+// received before.
+FitOutcome RunFit(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts,
+                  int degree, char decimalSeparator, FitSink& sink, FitRange& range);
+
+}  // namespace dopas::fit

@@ -1,0 +1,72 @@
+#pragma once
+// The error types the program raises and the application's error report.
+
+#include <stdexcept>
+#include <string>
+
+namespace dopas {
+
+// Base of every error the program reports; `what()` is the message (UTF-8).
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+};
+
+class EConvertError : public Exception { using Exception::Exception; };
+
+// Arithmetic errors of the computation. Their default messages are the
+// platform's: "Floating point overflow", "Floating point division by zero",
+// "Invalid floating point operation".
+class EMathError : public Exception { using Exception::Exception; };
+class EOverflow : public EMathError {
+public:
+    EOverflow() : EMathError("Floating point overflow") {}
+};
+class EZeroDivide : public EMathError {
+public:
+    EZeroDivide() : EMathError("Floating point division by zero") {}
+};
+class EInvalidOp : public EMathError {
+public:
+    EInvalidOp() : EMathError("Invalid floating point operation") {}
+};
+
+class EOutOfMemory : public Exception {
+public:
+    EOutOfMemory() : Exception("Out of memory") {}
+};
+
+// File errors: "Cannot open file \"<path>\". <reason>" and
+// "Cannot create file \"<path>\". <reason>", the reason being the system's
+// text for the failure (strerror of errno).
+class EFOpenError : public Exception {
+public:
+    EFOpenError(const std::string& path, const std::string& reason);
+};
+class EFCreateError : public Exception {
+public:
+    EFCreateError(const std::string& path, const std::string& reason);
+};
+
+// The configuration file could not be written: "Unable to write to <path>".
+class EIniFileException : public Exception {
+public:
+    explicit EIniFileException(const std::string& path);
+};
+
+// The silent abort: ends a handler without any report.
+class EAbort : public Exception {
+public:
+    EAbort() : Exception("Operation aborted") {}
+};
+
+// Text of the application's error report for an error: its message, with a
+// full stop added when the message ends in a letter or digit. Returns an
+// empty optional-like empty string for EAbort (nothing is shown).
+// Non-program errors: std::bad_alloc reads "Out of memory", any other
+// std::exception its what(), anything else the empty message.
+bool IsSilent(const std::exception& error);
+std::string ErrorReportText(const std::exception& error);
+std::string ErrorReportText(const std::string& message);
+
+}  // namespace dopas

@@ -1,0 +1,31 @@
+#pragma once
+// Number text: the conversions between numbers and text that every window,
+// file and report of the program uses.
+
+#include <string>
+#include <string_view>
+
+namespace dopas {
+
+// Text to number. Accepts blanks around the number, an optional sign,
+// decimal digits with at most one `decimalSeparator`, and an optional
+// exponent of "E" or "e" with an optional sign and digits. Any other text,
+// the empty one included, throws EConvertError. The number is parsed with
+// extended (80-bit) range and then narrowed: a value beyond the double range
+// but within the extended one (such as "1E400") throws EOverflow.
+double StrToFloat(std::string_view text, char decimalSeparator);
+
+// True when StrToFloat accepts the text as a number (EConvertError is the
+// only error it absorbs: an out-of-range number still throws EOverflow from
+// StrToFloat but counts as a number here).
+bool IsValidNumber(std::string_view text, char decimalSeparator);
+
+// Number to text: rounded to 15 significant digits, trailing zeros dropped;
+// fixed notation for decimal exponents -3..15 (0.0001, 1E15 written "1E15"
+// aside), exponent notation ("1E-5", "-2.5E20") otherwise.
+std::string FloatToStr(double value, char decimalSeparator);
+
+// Decimal text of an integer, "-" in front of a negative value.
+std::string IntToStr(long long value);
+
+}  // namespace dopas

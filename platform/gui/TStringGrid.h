@@ -1,0 +1,39 @@
+#pragma once
+// The point table's grid: a fixed heading row and column, in-place editing,
+// and one text per cell kept independently of how many columns are shown
+// (lowering the column count hides columns but keeps their texts).
+
+#include <QString>
+#include <QTableWidget>
+#include <map>
+#include <utility>
+
+namespace dopas {
+
+class TStringGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    TStringGrid(int rowCount, QWidget* parent = nullptr);
+
+    // Number of columns shown, the fixed heading column included.
+    int ColCount() const;
+    void SetColCount(int count);
+
+    // Text of a cell by column and row; cells of hidden columns keep theirs.
+    QString Cell(int col, int row) const;
+    void SetCell(int col, int row, const QString& text);
+    // Empties every cell of one row, hidden columns and the heading cell included.
+    void ClearRow(int row);
+
+    // Commits a cell still being edited, so its new text counts.
+    void CommitEdit();
+    // Removes the highlight of the selection (selection rectangle -1,-1,-1,-1).
+    void ClearSelectionRect();
+
+signals:
+    // Focus went to another control of the window (not to a menu or dialog).
+    void Exited();
+
+};
+
+}  // namespace dopas
