@@ -1,0 +1,15 @@
+#pragma once
+// A literal implementation of the computation, step by step in the
+// specified order (every power recomputed by repeated multiplication), to
+// compare the engine with.
+
+#include "fit/Fit.h"
+
+namespace reference {
+
+dopas::fit::FitOutcome RunFit(const std::vector<std::string>& xTexts,
+                              const std::vector<std::string>& yTexts, int degree,
+                              char decimalSeparator, dopas::fit::FitSink& sink,
+                              dopas::fit::FitRange& range);
+
+}  // namespace reference

@@ -1,0 +1,2 @@
+// Command-line front end of the fit (being built).
+int main() { return 1; }
