@@ -16,17 +16,20 @@ dopas::MsgResult ScriptedDialogs::MessageBox(QWidget*, const QString& text, cons
 
 std::optional<QString> ScriptedDialogs::OpenFileName(QWidget*, const dopas::FileDialogRequest& request) {
     fileRequests.push_back({false, request});
-    if (fileAnswers.empty()) return std::nullopt;
-    std::optional<QString> answer = fileAnswers.front();
-    fileAnswers.pop_front();
-    return answer;
+    return NextFileAnswer();
 }
 
 std::optional<QString> ScriptedDialogs::SaveFileName(QWidget*, const dopas::FileDialogRequest& request) {
     fileRequests.push_back({true, request});
-    if (fileAnswers.empty()) return std::nullopt;
-    std::optional<QString> answer = fileAnswers.front();
-    fileAnswers.pop_front();
+    return NextFileAnswer();
+}
+
+std::optional<QString> ScriptedDialogs::NextFileAnswer() {
+    std::optional<QString> answer;
+    if (!fileAnswers.empty()) {
+        answer.swap(fileAnswers.front());
+        fileAnswers.pop_front();
+    }
     return answer;
 }
 

@@ -40,4 +40,7 @@ public:
     // yes/no box) to a message box and "cancel" to a file dialog.
     std::deque<dopas::MsgResult> messageAnswers;
     std::deque<std::optional<QString>> fileAnswers;
+
+private:
+    std::optional<QString> NextFileAnswer();
 };
