@@ -3,12 +3,14 @@
 // all y values) or the alternating layout (x and y of each point in turn).
 // Read by the text-file line rules of the platform layer, code page 1250.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace dopas::io {
 
 inline constexpr int kMaxPoints = 1000;
+inline constexpr std::size_t kMaxValueBytes = 1024;
 
 struct PointFileContents {
     long long lineCount = 0;      // lines the file holds
@@ -21,10 +23,18 @@ struct PointFileContents {
 };
 
 // Reads what a load needs, in small bounded memory whatever the file's
-// size. Throws EFOpenError.
+// size: one pass counts the lines, a second keeps only the lines of the
+// points loaded and stops after the last of them. In the series layout the
+// y values start at line lineCount / 2 + 1 (counted from 1), in the
+// alternating layout x and y of point i stand at lines 2i - 1 and 2i.
+// A kept line longer than kMaxValueBytes cannot be a number anyone means;
+// only its first kMaxValueBytes bytes are kept, followed by "…", which no
+// number check accepts, so the line is replaced like any other non-number.
+// Throws EFOpenError.
 PointFileContents ReadPointFile(const std::string& path, bool seriesLayout);
 
-// The lines of a file holding these points in the layout's order.
+// The lines of a file holding these points (x and y texts of equal count)
+// in the layout's order.
 std::vector<std::string> PointFileLines(const std::vector<std::string>& xTexts,
                                         const std::vector<std::string>& yTexts,
                                         bool seriesLayout);
