@@ -1,0 +1,342 @@
+#include "platform/TextFile.h"
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <iconv.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/Errors.h"
+
+namespace dopas {
+
+namespace {
+
+std::string SystemReason(int error) { return std::strerror(error); }
+
+// ---- Code page conversion -------------------------------------------------
+
+// Length of the UTF-8 sequence that starts `text`: its full length when it
+// is well formed, else 1, so that a malformed byte is passed over alone.
+size_t Utf8SequenceLength(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                        : lead >= 0xF0 && lead <= 0xF4 ? 4 : 1;
+    if (length > text.size()) return 1;
+    for (size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 1;
+    return length;
+}
+
+size_t SingleByte(std::string_view) { return 1; }
+
+// One iconv conversion direction. A character the target cannot hold, or
+// input that is malformed, becomes "?" and conversion goes on after it.
+// (Transliteration is not used: it would change letters into others.)
+class CodePageConverter {
+public:
+    CodePageConverter(const char* toCode, const char* fromCode, size_t (*unconvertibleLength)(std::string_view))
+        : descriptor_(iconv_open(toCode, fromCode)), unconvertibleLength_(unconvertibleLength) {
+        if (descriptor_ == reinterpret_cast<iconv_t>(-1))
+            throw Exception(std::string("No conversion from ") + fromCode + " to " + toCode + ": " +
+                            SystemReason(errno));
+    }
+    ~CodePageConverter() { iconv_close(descriptor_); }
+    CodePageConverter(const CodePageConverter&) = delete;
+    CodePageConverter& operator=(const CodePageConverter&) = delete;
+
+    std::string Convert(std::string_view input) const {
+        std::string output;
+        output.reserve(input.size());
+        char* in = const_cast<char*>(input.data());  // iconv never writes through it
+        size_t inLeft = input.size();
+        char buffer[1024];
+        while (inLeft > 0) {
+            char* out = buffer;
+            size_t outLeft = sizeof buffer;
+            const size_t result = iconv(descriptor_, &in, &inLeft, &out, &outLeft);
+            output.append(buffer, static_cast<size_t>(out - buffer));
+            if (result == static_cast<size_t>(-1) && errno != E2BIG) {
+                output.push_back('?');
+                // EINVAL: a sequence cut short by the end of the input.
+                const size_t skip = errno == EINVAL ? inLeft : unconvertibleLength_(std::string_view(in, inLeft));
+                in += skip;
+                inLeft -= skip;
+            }
+        }
+        return output;
+    }
+
+private:
+    iconv_t descriptor_;
+    size_t (*unconvertibleLength_)(std::string_view);
+};
+
+CodePageConverter ToCp1250() { return CodePageConverter("CP1250", "UTF-8", Utf8SequenceLength); }
+CodePageConverter FromCp1250() { return CodePageConverter("UTF-8", "CP1250", SingleByte); }
+
+// ---- Lines ------------------------------------------------------------------
+
+using LineHandler = std::function<bool(long long, std::string_view)>;
+
+// Splits text that arrives in pieces of any size into lines: CR LF, LF or
+// CR end a line, a NUL byte ends the text, and the text's end closes a
+// line only when the line holds something. A CR that ends one piece
+// remembers to swallow a LF that starts the next. Holds only the current
+// line.
+class LineSplitter {
+public:
+    explicit LineSplitter(const LineHandler& onLine) : onLine_(onLine) {}
+
+    // False once the text has ended or the handler asked to stop.
+    bool Feed(std::string_view bytes) {
+        if (ended_) return false;
+        size_t i = 0;
+        if (afterCR_ && !bytes.empty()) {
+            if (bytes[0] == '\n') i = 1;
+            afterCR_ = false;
+        }
+        static constexpr std::string_view kStops("\r\n\0", 3);
+        while (i < bytes.size()) {
+            const size_t stop = bytes.find_first_of(kStops, i);
+            if (stop == std::string_view::npos) {
+                line_.append(bytes.substr(i));
+                return true;
+            }
+            line_.append(bytes.substr(i, stop - i));
+            if (bytes[stop] == '\0') {
+                Finish();
+                return false;
+            }
+            i = stop + 1;
+            if (bytes[stop] == '\r') {
+                if (i == bytes.size()) afterCR_ = true;
+                else if (bytes[i] == '\n') ++i;
+            }
+            if (!Emit()) return false;
+        }
+        return true;
+    }
+
+    void Finish() {
+        if (!ended_ && !line_.empty()) Emit();
+        ended_ = true;
+    }
+
+    long long Count() const { return count_; }
+
+private:
+    bool Emit() {
+        const bool goOn = onLine_(count_++, line_);
+        line_.clear();
+        if (!goOn) ended_ = true;
+        return goOn;
+    }
+
+    const LineHandler& onLine_;
+    std::string line_;
+    bool afterCR_ = false;
+    bool ended_ = false;
+    long long count_ = 0;
+};
+
+// ---- Files ------------------------------------------------------------------
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() { if (fd_ >= 0) ::close(fd_); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return fd_; }
+    // Closes now so that a failing close is seen; false with errno set then.
+    bool Close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+// The file a path names, following a symbolic link, so that saving through
+// a link writes the file it points to instead of replacing the link.
+std::string ResolvedTarget(const std::string& path) {
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    return resolved ? std::string(resolved.get()) : path;
+}
+
+// Truncates and rewrites the file itself: for files that cannot be replaced
+// (devices, pipes, or a writable file in a directory that takes no new
+// file). Returns 0 or the error number.
+int WriteInPlace(const std::string& target, std::string_view bytes) {
+    FileDescriptor file(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    if (file.Get() < 0 || !WriteAll(file.Get(), bytes) || !file.Close()) return errno;
+    return 0;
+}
+
+// A new file beside the target, removed again unless it was renamed over
+// the target.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const std::string& target) {
+        const size_t slash = target.rfind('/');
+        const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+        // O_EXCL with 0666 lets the umask set the bits of a new file, as
+        // creating the target itself would.
+        unsigned long long seed = static_cast<unsigned long long>(
+            std::chrono::steady_clock::now().time_since_epoch().count()) ^ static_cast<unsigned long long>(::getpid());
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            path_ = directory + ".dopas-" + std::to_string(seed >> 16) + ".tmp";
+            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ >= 0 || errno != EEXIST) break;
+        }
+        if (fd_ < 0) {
+            error_ = errno;
+            path_.clear();
+        }
+    }
+    ~TemporaryFile() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!path_.empty()) ::unlink(path_.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    int Fd() const { return fd_; }
+    // Why the file could not be created.
+    int Error() const { return error_; }
+
+    // Flushes to the disk, closes and renames over the target; 0 or errno.
+    int Commit(const std::string& target) {
+        if (::fsync(fd_) != 0) return errno;
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) return errno;
+        if (::rename(path_.c_str(), target.c_str()) != 0) return errno;
+        path_.clear();
+        return 0;
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+}  // namespace
+
+std::string Utf8ToCp1250(std::string_view utf8) { return ToCp1250().Convert(utf8); }
+
+std::string Cp1250ToUtf8(std::string_view cp1250) { return FromCp1250().Convert(cp1250); }
+
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    const LineHandler collect = [&lines](long long, std::string_view line) {
+        lines.emplace_back(line);
+        return true;
+    };
+    LineSplitter splitter(collect);
+    splitter.Feed(text);
+    splitter.Finish();
+    return lines;
+}
+
+long long ForEachLine(const std::string& path, const LineHandler& onLine) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0) throw EFOpenError(path, SystemReason(errno));
+    constexpr size_t kBufferSize = 64 * 1024;
+    const std::unique_ptr<char[]> buffer(new char[kBufferSize]);
+    LineSplitter splitter(onLine);
+    for (;;) {
+        const ssize_t got = ::read(file.Get(), buffer.get(), kBufferSize);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw EFOpenError(path, SystemReason(errno));
+        }
+        if (got == 0) break;
+        if (!splitter.Feed(std::string_view(buffer.get(), static_cast<size_t>(got)))) return splitter.Count();
+    }
+    splitter.Finish();
+    return splitter.Count();
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    const CodePageConverter converter = FromCp1250();
+    std::vector<std::string> lines;
+    ForEachLine(path, [&](long long, std::string_view line) {
+        lines.push_back(converter.Convert(line));
+        return true;
+    });
+    return lines;
+}
+
+void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
+    const CodePageConverter converter = ToCp1250();
+    std::string bytes;
+    for (const std::string& line : lines) {
+        bytes += converter.Convert(line);
+        bytes += "\r\n";
+    }
+    WriteBytes(path, bytes);
+}
+
+void WriteBytes(const std::string& path, std::string_view bytes) {
+    const std::string target = ResolvedTarget(path);
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists) {
+        if (S_ISDIR(existing.st_mode)) throw EFCreateError(path, SystemReason(EISDIR));
+        // Replacing would succeed in a writable directory; refuse a file
+        // that the user may not write, as writing it in place would.
+        if (::access(target.c_str(), W_OK) != 0) throw EFCreateError(path, SystemReason(errno));
+        if (!S_ISREG(existing.st_mode)) {
+            if (const int error = WriteInPlace(target, bytes)) throw EFCreateError(path, SystemReason(error));
+            return;
+        }
+    }
+
+    TemporaryFile temporary(target);
+    if (!temporary.IsOpen()) {
+        const int error = temporary.Error();
+        if (exists && (error == EACCES || error == EPERM || error == EROFS)) {
+            if (const int inPlaceError = WriteInPlace(target, bytes))
+                throw EFCreateError(path, SystemReason(inPlaceError));
+            return;
+        }
+        throw EFCreateError(path, SystemReason(error));
+    }
+    if (!WriteAll(temporary.Fd(), bytes)) throw EFCreateError(path, SystemReason(errno));
+    if (exists) {
+        // The replacement keeps the permission bits of the file it replaces,
+        // and its owner where the user may set it (root saving a user's file).
+        if (::fchmod(temporary.Fd(), existing.st_mode & 07777) != 0) throw EFCreateError(path, SystemReason(errno));
+        // A user who may not give the file away becomes its owner instead.
+        [[maybe_unused]] const int ownerKept = ::fchown(temporary.Fd(), existing.st_uid, existing.st_gid);
+    }
+    if (const int error = temporary.Commit(target)) throw EFCreateError(path, SystemReason(error));
+}
+
+}  // namespace dopas
