@@ -283,6 +283,22 @@ long long ForEachLine(const std::string& path, const LineHandler& onLine) {
     return splitter.Count();
 }
 
+std::string ReadBytes(const std::string& path) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0) throw EFOpenError(path, SystemReason(errno));
+    std::string bytes;
+    char buffer[16 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw EFOpenError(path, SystemReason(errno));
+        }
+        if (got == 0) return bytes;
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+}
+
 std::vector<std::string> ReadLines(const std::string& path) {
     const CodePageConverter converter = FromCp1250();
     std::vector<std::string> lines;

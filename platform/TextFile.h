@@ -29,6 +29,9 @@ std::vector<std::string> SplitLines(std::string_view text);
 long long ForEachLine(const std::string& path,
                       const std::function<bool(long long, std::string_view)>& onLine);
 
+// Reads a whole file's bytes as they are. Throws EFOpenError.
+std::string ReadBytes(const std::string& path);
+
 // Reads a whole file into UTF-8 lines (SplitLines rules). Throws EFOpenError.
 std::vector<std::string> ReadLines(const std::string& path);
 
