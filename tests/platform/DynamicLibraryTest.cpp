@@ -50,8 +50,9 @@ TEST(DynamicLibrary, LooksInThePreferredFolderAndNeverInTheCurrentOne) {
     // The system's search reaches the current folder only when the user's
     // LD_LIBRARY_PATH names it.
     const char* searchPath = std::getenv("LD_LIBRARY_PATH");
-    if (searchPath == nullptr || *searchPath == '\0')
+    if (searchPath == nullptr || *searchPath == '\0') {
         EXPECT_FALSE(DynamicLibrary("libdopas-copy.so", "/nonexistent").IsLoaded());
+    }
     EXPECT_FALSE(DynamicLibrary("./libdopas-copy.so", "").IsLoaded());
     fs::current_path(previous);
     fs::remove_all(dir);
