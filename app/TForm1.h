@@ -99,7 +99,11 @@ public:
 
 private:
     bool CheckForUpdate(int flag);
-    bool IsValidNumber(const QString& text) const;
+
+    void BuildControls();
+    void BuildMenus();
+    void ConnectHandlers();
+    void SetLabel(QLabel* label, int value);
 
     bool endStartUp_ = false;
 };

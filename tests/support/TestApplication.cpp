@@ -1,11 +1,12 @@
 #include "support/TestApplication.h"
 
-#include <QApplication>
+#include "platform/gui/Application.h"
 
 QApplication& TestApplication() {
     static int argc = 1;
     static char name[] = "dopas-tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    static dopas::Application app(argc, argv);
+    dopas::SetTitle(QStringLiteral("Dopasowik"));
     return app;
 }

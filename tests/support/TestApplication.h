@@ -1,5 +1,6 @@
 #pragma once
-// The QApplication that the window tests need, made once per test program.
+// The application object that the window tests need, made once per test
+// program: the program's own (with its error report), titled "Dopasowik".
 
 class QApplication;
 
