@@ -1,8 +1,26 @@
 #include "fit/AllocMatrix.h"
 
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+
+namespace {
+
+// Sizes are kept as 32-bit signed ints. They are computed in 64 bits with
+// overflow checks so that a size beyond that range is seen for what it is
+// (an allocation that cannot be made) instead of wrapping into a small,
+// wrong block. A size beyond even 64 bits saturates at LLONG_MAX.
+long long Product(long long a, long long b) {
+    long long r;
+    return __builtin_mul_overflow(a, b, &r) ? LLONG_MAX : r;
+}
+long long Sum(long long a, long long b) {
+    long long r;
+    return __builtin_add_overflow(a, b, &r) ? LLONG_MAX : r;
+}
+
+}  // namespace
 
 void* AllocMatrix(int ndim, int elemSize, ...) {
     if (ndim <= 0 || elemSize <= 0) return nullptr;
@@ -14,22 +32,27 @@ void* AllocMatrix(int ndim, int elemSize, ...) {
     for (int i = 0; i < ndim; ++i) dims[i] = va_arg(args, int);
     va_end(args);
 
-    // Sizes are 32-bit signed, as the callers keep them small enough.
-    const int pointerSize = static_cast<int>(sizeof(void*));
-    int tableBytes = 0;
-    int entries = 1;
+    const long long pointerSize = static_cast<long long>(sizeof(void*));
+    long long tableBytes = 0;
+    long long entries = 1;
     for (int j = 0; j < ndim - 1; ++j) {
-        entries *= dims[j];
-        tableBytes += pointerSize * entries;
+        entries = Product(entries, dims[j]);
+        tableBytes = Sum(tableBytes, Product(pointerSize, entries));
     }
-    const int pad = (elemSize - tableBytes % elemSize) % elemSize;
-    int elementBytes = elemSize;
-    for (int j = 0; j < ndim; ++j) elementBytes *= dims[j];
-    const int total = tableBytes + pad + elementBytes;
+    long long elementBytes = elemSize;
+    for (int j = 0; j < ndim; ++j) elementBytes = Product(elementBytes, dims[j]);
 
-    char* block = static_cast<char*>(std::malloc(static_cast<std::size_t>(total)));
+    // A negative dimension gives a negative size; it cannot be allocated either.
+    const bool representable = tableBytes >= 0 && tableBytes <= INT_MAX && elementBytes >= 0 &&
+                               elementBytes <= INT_MAX;
+    const long long pad = representable ? (elemSize - tableBytes % elemSize) % elemSize : 0;
+    const long long total = Sum(Sum(tableBytes, pad), elementBytes);
+
+    char* block = nullptr;
+    if (representable && total <= INT_MAX) block = static_cast<char*>(std::malloc(static_cast<std::size_t>(total)));
     if (!block) {
-        std::fprintf(stdout, "Error allocating %d dim matrix of size %d\n", ndim, total);
+        // The true size, which reads as "%d" would when it fits 32 bits.
+        std::fprintf(stdout, "Error allocating %d dim matrix of size %lld\n", ndim, total);
         std::free(dims);
         return nullptr;
     }
@@ -38,17 +61,17 @@ void* AllocMatrix(int ndim, int elemSize, ...) {
     // points at entry t * d(j + 1) of the next level, the last level's at
     // the elements, which start after the padding.
     char** entry = reinterpret_cast<char**>(block);
-    char* cursor = block + static_cast<std::ptrdiff_t>(pointerSize) * dims[0];
-    int count = 1;
+    char* cursor = ndim > 1 ? block + pointerSize * dims[0] : block;
+    long long count = 1;
     for (int j = 0; j < ndim - 1; ++j) {
-        int stride;
+        long long stride;
         if (j == ndim - 2) {
             cursor += pad;
-            stride = dims[j + 1] * elemSize;
+            stride = static_cast<long long>(dims[j + 1]) * elemSize;
         } else {
-            stride = dims[j + 1] * pointerSize;
+            stride = static_cast<long long>(dims[j + 1]) * pointerSize;
         }
-        for (int t = 0; t < count * dims[j]; ++t) {
+        for (long long t = 0; t < count * dims[j]; ++t) {
             *entry++ = cursor;
             cursor += stride;
         }

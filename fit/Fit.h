@@ -41,6 +41,11 @@ struct FitRange {
     double step = 0;
 };
 
+// Label of a measured point: its x truncated toward zero, in decimal
+// ("2" for 2.7, "-2" for -2.7, "0" for -0.5). A value beyond the 32-bit
+// range is written in full ("100000000000000000000" for 1E20).
+std::string PointLabel(double x);
+
 enum class CellKind { X, Y };
 
 // Step 1 of the computation: checks the cells from the last point to the
@@ -57,8 +62,10 @@ enum class FitOutcome { Singular, Success };
 // solves the normal equations and, unless the system is singular, writes
 // the result lines, the deviations and the curve. `degree` is 1 to N - 1.
 // Throws EOverflow / EZeroDivide / EInvalidOp at the failing operation and
-// EOutOfMemory when the working arrays cannot be had; the sink keeps what it
-// received before.
+// EOutOfMemory when the working arrays cannot be had (before any output);
+// the sink and `range` keep what they received before. Throws
+// std::invalid_argument when the texts differ in number or the degree is
+// outside 1 to N - 1.
 FitOutcome RunFit(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts,
                   int degree, char decimalSeparator, FitSink& sink, FitRange& range);
 

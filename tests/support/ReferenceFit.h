@@ -1,7 +1,7 @@
 #pragma once
 // A literal implementation of the computation, step by step in the
-// specified order (every power recomputed by repeated multiplication), to
-// compare the engine with.
+// specified order (every power recomputed by repeated multiplication, every
+// operation checked as it is made), to compare the engine with.
 
 #include "fit/Fit.h"
 
@@ -11,5 +11,8 @@ dopas::fit::FitOutcome RunFit(const std::vector<std::string>& xTexts,
                               const std::vector<std::string>& yTexts, int degree,
                               char decimalSeparator, dopas::fit::FitSink& sink,
                               dopas::fit::FitRange& range);
+
+// The forward elimination alone, on an (m + 1) x (m + 2) augmented matrix.
+void EliminateForward(double** a, int m);
 
 }  // namespace reference
