@@ -1,0 +1,151 @@
+#include "chart/Bar3DPlottable.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "chart/MarkFormat.h"
+
+namespace dopas {
+
+namespace {
+
+// Share of the room between neighbouring bars that a bar's width takes.
+constexpr double kBarWidthShare = 0.7;
+// Rings of the front face's gradient at most; a narrow bar gets fewer.
+constexpr int kGradientRings = 12;
+constexpr double kMarkPaddingX = 3;
+constexpr double kMarkPaddingY = 1;
+
+QColor Blend(const QColor& from, const QColor& to, double t) {
+    return QColor::fromRgbF(static_cast<float>(from.redF() + (to.redF() - from.redF()) * t),
+                            static_cast<float>(from.greenF() + (to.greenF() - from.greenF()) * t),
+                            static_cast<float>(from.blueF() + (to.blueF() - from.blueF()) * t));
+}
+
+}  // namespace
+
+Bar3DPlottable::Bar3DPlottable(QCPAxis* keyAxis, QCPAxis* valueAxis, const ChartSeries& series,
+                               QColor colour)
+    : QCPAbstractPlottable(keyAxis, valueAxis), series_(series), colour_(colour) {
+    setSelectable(QCP::stNone);
+}
+
+int Bar3DPlottable::MarkExtent() const {
+    return kMarkArrowLength + QFontMetrics(markFont_).height() + 2 * static_cast<int>(kMarkPaddingY) + 2;
+}
+
+double Bar3DPlottable::selectTest(const QPointF&, bool, QVariant*) const { return -1; }
+
+double Bar3DPlottable::Spacing() const {
+    double spacing = std::numeric_limits<double>::infinity();
+    const auto& points = series_.Points();
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const double gap = points[i].x - points[i - 1].x;
+        if (gap > 0) spacing = std::min(spacing, gap);
+    }
+    return std::isfinite(spacing) ? spacing : 1.0;
+}
+
+QCPRange Bar3DPlottable::getKeyRange(bool& foundRange, QCP::SignDomain) const {
+    foundRange = series_.Count() > 0;
+    if (!foundRange) return QCPRange();
+    const double half = Spacing() / 2;
+    return QCPRange(series_.Points().front().x - half, series_.Points().back().x + half);
+}
+
+QCPRange Bar3DPlottable::getValueRange(bool& foundRange, QCP::SignDomain, const QCPRange&) const {
+    foundRange = series_.Count() > 0;
+    QCPRange range(0, 0);
+    for (const ChartPoint& p : series_.Points()) range.expand(p.y);
+    return range;
+}
+
+QRect Bar3DPlottable::clipRect() const {
+    const QRect plot = keyAxis()->axisRect()->rect();
+    return plot.adjusted(0, -depth_, depth_, 0);
+}
+
+void Bar3DPlottable::DrawBar(QCPPainter* painter, const QRectF& front) const {
+    const QPointF back(depth_, -depth_);
+    painter->setPen(Qt::NoPen);
+    if (depth_ > 0) {
+        const QPolygonF top{front.topLeft(), front.topRight(), front.topRight() + back,
+                            front.topLeft() + back};
+        const QPolygonF side{front.topRight(), front.bottomRight(), front.bottomRight() + back,
+                             front.topRight() + back};
+        painter->setBrush(colour_.lighter(125));
+        painter->drawPolygon(top);
+        painter->setBrush(colour_.darker(135));
+        painter->drawPolygon(side);
+    }
+    // Rectangular gradient: the series colour at the edges, lighter rings
+    // towards the centre.
+    const QColor centre = colour_.lighter(175);
+    const int rings = std::clamp(static_cast<int>(std::min(front.width(), front.height()) / 3), 1,
+                                 kGradientRings);
+    const double stepX = front.width() / 2 / rings;
+    const double stepY = front.height() / 2 / rings;
+    for (int k = 0; k < rings; ++k) {
+        painter->setBrush(Blend(colour_, centre, static_cast<double>(k) / rings));
+        painter->drawRect(front.adjusted(k * stepX, k * stepY, -k * stepX, -k * stepY));
+    }
+    painter->setPen(QPen(colour_.darker(160), 0));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(front);
+}
+
+QRectF Bar3DPlottable::MarkBox(const QString& text, QPointF arrowEnd, bool above) const {
+    const QFontMetricsF metrics(markFont_);
+    const double width = metrics.horizontalAdvance(text) + 2 * kMarkPaddingX;
+    const double height = metrics.height() + 2 * kMarkPaddingY;
+    const double top = above ? arrowEnd.y() - height : arrowEnd.y();
+    return QRectF(std::round(arrowEnd.x() - width / 2), std::round(top), std::round(width),
+                  std::round(height));
+}
+
+void Bar3DPlottable::draw(QCPPainter* painter) {
+    const QCPRange visible = keyAxis()->range();
+    const double barWidth =
+        std::max(1.0, kBarWidthShare * std::abs(keyAxis()->coordToPixel(Spacing()) - keyAxis()->coordToPixel(0)));
+    const double origin = valueAxis()->coordToPixel(0);
+    const QLocale locale = QLocale::system();
+    const QPointF back(depth_, -depth_);
+
+    painter->setAntialiasing(false);
+    for (const ChartPoint& p : series_.Points()) {
+        const double left = keyAxis()->coordToPixel(p.x) - barWidth / 2;
+        if (left + barWidth + depth_ < clipRect().left() || left > clipRect().right()) continue;
+        const double end = valueAxis()->coordToPixel(p.y);
+        DrawBar(painter, QRectF(QPointF(left, std::min(origin, end)), QPointF(left + barWidth, std::max(origin, end))));
+    }
+
+    // Marks last, so no bar covers them; left to right, leaving out a mark
+    // that would overlap the one drawn before it (with many bars they could
+    // not be read otherwise).
+    painter->setFont(markFont_);
+    QRectF lastDrawn;
+    for (const ChartPoint& p : series_.Points()) {
+        if (!visible.contains(p.x)) continue;
+        const QString text = p.label.empty() ? FormatMark(p.y, locale.decimalPoint().front(), locale.groupSeparator())
+                                             : QString::fromStdString(p.label);
+        const bool above = p.y >= 0;
+        const QPointF start = QPointF(keyAxis()->coordToPixel(p.x), valueAxis()->coordToPixel(p.y)) + back / 2;
+        const QPointF arrowEnd = start + QPointF(0, above ? -kMarkArrowLength : kMarkArrowLength);
+        const QRectF box = MarkBox(text, arrowEnd, above);
+        if (!lastDrawn.isNull() && box.intersects(lastDrawn)) continue;
+        lastDrawn = box;
+        painter->setPen(QPen(Qt::black, 0));
+        painter->drawLine(start, arrowEnd);
+        painter->setBrush(Qt::white);
+        painter->drawRect(box);
+        painter->drawText(box, Qt::AlignCenter, text);
+    }
+}
+
+void Bar3DPlottable::drawLegendIcon(QCPPainter* painter, const QRectF& rect) const {
+    painter->fillRect(rect, colour_);
+}
+
+}  // namespace dopas

@@ -1,0 +1,60 @@
+#pragma once
+// Mouse zoom and pan of a chart: dragging a rectangle down and to the right
+// with the left button zooms into it, animated in eight steps; dragging up
+// or to the left returns to the full view; dragging with the right button
+// pans; the right button released without a drag opens the context menu.
+// A zoomed or panned chart keeps its ranges until the full view is asked
+// for; otherwise the chart fits its ranges to the data.
+
+#include <QObject>
+#include <QPoint>
+#include <QTimer>
+#include <functional>
+#include <qcustomplot.h>
+
+class QRubberBand;
+
+namespace dopas {
+
+class ChartZoomPan : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kAnimationSteps = 8;
+    // A drag shorter than this (in pixels, both ways) zooms nothing and, with
+    // the right button, still counts as a click.
+    static constexpr int kMinimumDrag = 3;
+
+    ChartZoomPan(QCustomPlot* chart, std::function<void(QPoint globalPos)> contextMenu);
+
+    // True while the chart shows ranges of the user's choosing.
+    bool Zoomed() const { return zoomed_; }
+    // Zooms to the given ranges, animated.
+    void ZoomTo(const QCPRange& x, const QCPRange& y);
+    // Back to the ranges that fit the data.
+    void UndoZoom();
+    bool Animating() const { return timer_.isActive(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Press(QMouseEvent* event);
+    void Move(QMouseEvent* event);
+    void Release(QMouseEvent* event);
+    void AnimationStep();
+
+    QCustomPlot* chart_;
+    std::function<void(QPoint)> contextMenu_;
+    QRubberBand* band_;
+    Qt::MouseButton button_ = Qt::NoButton;
+    QPoint origin_;
+    QCPRange panX_, panY_;  // ranges when the pan began
+    bool dragged_ = false;
+    bool zoomed_ = false;
+
+    QTimer timer_;
+    int step_ = 0;
+    QCPRange fromX_, fromY_, toX_, toY_;
+};
+
+}  // namespace dopas
