@@ -73,16 +73,15 @@ locale_t CLocale() {
     return cLocale;
 }
 
-// The number in extended range. A number too large even for that range is
-// no number; one too small for it underflows to zero (or a denormal) silently.
-long double ParseExtended(std::string_view text, char decimalSeparator) {
+// The number in extended range; nullopt when the text is no number. A
+// number too large even for that range is no number; one too small for it
+// underflows to zero (or a denormal) silently.
+std::optional<long double> ExtendedValue(std::string_view text, char decimalSeparator) {
     const std::optional<std::string> normalised = NormalisedNumberText(text, decimalSeparator);
-    if (!normalised)
-        throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+    if (!normalised) return std::nullopt;
     errno = 0;
     const long double value = strtold_l(normalised->c_str(), nullptr, CLocale());
-    if (errno == ERANGE && std::isinf(value))
-        throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+    if (errno == ERANGE && std::isinf(value)) return std::nullopt;
     return value;
 }
 
@@ -98,19 +97,17 @@ double NarrowToDouble(long double value) {
 }  // namespace
 
 double StrToFloat(std::string_view text, char decimalSeparator) {
-    return NarrowToDouble(ParseExtended(text, decimalSeparator));
+    const std::optional<long double> value = ExtendedValue(text, decimalSeparator);
+    if (!value) throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+    return NarrowToDouble(*value);
 }
 
 bool IsValidNumber(std::string_view text, char decimalSeparator) {
-    try {
-        ParseExtended(text, decimalSeparator);
-        return true;
-    } catch (const EConvertError&) {
-        return false;
-    }
+    return ExtendedValue(text, decimalSeparator).has_value();
 }
 
 std::string FloatToStr(double value, char decimalSeparator) {
+    // The checked arithmetic never produces these; written as the platform does.
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
     if (value == 0.0) return "0";
