@@ -13,16 +13,8 @@ namespace {
 
 // Share of the room between neighbouring bars that a bar's width takes.
 constexpr double kBarWidthShare = 0.7;
-// Rings of the front face's gradient at most; a narrow bar gets fewer.
-constexpr int kGradientRings = 12;
 constexpr double kMarkPaddingX = 3;
 constexpr double kMarkPaddingY = 1;
-
-QColor Blend(const QColor& from, const QColor& to, double t) {
-    return QColor::fromRgbF(static_cast<float>(from.redF() + (to.redF() - from.redF()) * t),
-                            static_cast<float>(from.greenF() + (to.greenF() - from.greenF()) * t),
-                            static_cast<float>(from.blueF() + (to.blueF() - from.blueF()) * t));
-}
 
 }  // namespace
 
@@ -80,17 +72,22 @@ void Bar3DPlottable::DrawBar(QCPPainter* painter, const QRectF& front) const {
         painter->setBrush(colour_.darker(135));
         painter->drawPolygon(side);
     }
-    // Rectangular gradient: the series colour at the edges, lighter rings
-    // towards the centre.
-    const QColor centre = colour_.lighter(175);
-    const int rings = std::clamp(static_cast<int>(std::min(front.width(), front.height()) / 3), 1,
-                                 kGradientRings);
-    const double stepX = front.width() / 2 / rings;
-    const double stepY = front.height() / 2 / rings;
-    for (int k = 0; k < rings; ++k) {
-        painter->setBrush(Blend(colour_, centre, static_cast<double>(k) / rings));
-        painter->drawRect(front.adjusted(k * stepX, k * stepY, -k * stepX, -k * stepY));
-    }
+    // Rectangular gradient: the series colour at the edges, lighter towards
+    // the centre. Four triangles meet at the centre, each shading from its
+    // edge inwards, so the lines of equal colour are rectangles.
+    const QPointF centre = front.center();
+    const QColor light = colour_.lighter(150);
+    const auto shade = [&](QPointF a, QPointF b, QPointF edge) {
+        QLinearGradient gradient(edge, centre);
+        gradient.setColorAt(0, colour_);
+        gradient.setColorAt(1, light);
+        painter->setBrush(gradient);
+        painter->drawPolygon(QPolygonF{a, b, centre});
+    };
+    shade(front.topLeft(), front.topRight(), QPointF(centre.x(), front.top()));
+    shade(front.bottomLeft(), front.bottomRight(), QPointF(centre.x(), front.bottom()));
+    shade(front.topLeft(), front.bottomLeft(), QPointF(front.left(), centre.y()));
+    shade(front.topRight(), front.bottomRight(), QPointF(front.right(), centre.y()));
     painter->setPen(QPen(colour_.darker(160), 0));
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(front);
@@ -122,25 +119,36 @@ void Bar3DPlottable::draw(QCPPainter* painter) {
     }
 
     // Marks last, so no bar covers them; left to right, leaving out a mark
-    // that would overlap the one drawn before it (with many bars they could
-    // not be read otherwise).
-    painter->setFont(markFont_);
-    QRectF lastDrawn;
+    // that would overlap one already placed (with many bars they could not
+    // be read otherwise). Lines first, so no line crosses a mark's box.
+    struct Mark {
+        QLineF line;
+        QRectF box;
+        QString text;
+    };
+    std::vector<Mark> marks;
     for (const ChartPoint& p : series_.Points()) {
         if (!visible.contains(p.x)) continue;
         const QString text = p.label.empty() ? FormatMark(p.y, locale.decimalPoint().front(), locale.groupSeparator())
                                              : QString::fromStdString(p.label);
         const bool above = p.y >= 0;
-        const QPointF start = QPointF(keyAxis()->coordToPixel(p.x), valueAxis()->coordToPixel(p.y)) + back / 2;
+        // Above a bar the mark stands on the middle of its top face; below a
+        // negative bar it hangs from the front face's lower edge.
+        const QPointF end(keyAxis()->coordToPixel(p.x), valueAxis()->coordToPixel(p.y));
+        const QPointF start = above ? end + back / 2 : end;
         const QPointF arrowEnd = start + QPointF(0, above ? -kMarkArrowLength : kMarkArrowLength);
         const QRectF box = MarkBox(text, arrowEnd, above);
-        if (!lastDrawn.isNull() && box.intersects(lastDrawn)) continue;
-        lastDrawn = box;
-        painter->setPen(QPen(Qt::black, 0));
-        painter->drawLine(start, arrowEnd);
-        painter->setBrush(Qt::white);
-        painter->drawRect(box);
-        painter->drawText(box, Qt::AlignCenter, text);
+        const bool overlaps = std::any_of(marks.begin(), marks.end(),
+                                          [&box](const Mark& placed) { return placed.box.intersects(box); });
+        if (!overlaps) marks.push_back({QLineF(start, arrowEnd), box, text});
+    }
+    painter->setFont(markFont_);
+    painter->setPen(QPen(Qt::black, 0));
+    for (const Mark& mark : marks) painter->drawLine(mark.line);
+    painter->setBrush(Qt::white);
+    for (const Mark& mark : marks) {
+        painter->drawRect(mark.box);
+        painter->drawText(mark.box, Qt::AlignCenter, mark.text);
     }
 }
 

@@ -35,8 +35,9 @@ const QColor kBarColour(74, 124, 162);
 const QColor kLeftWall(83, 136, 179);
 constexpr double kChart1Margin = 0.01;
 constexpr double kChart2Margin = 0.03;
-// Depth of the deviation chart, as a share of the smaller side of its plot area.
-constexpr double kDepthShare = 0.15;
+// Depth of the deviation chart: 15 percent of the smaller side of its plot
+// area, drawn foreshortened to a quarter along the oblique.
+constexpr double kDepthShare = 0.15 * 0.25;
 constexpr int kPanelWidth = 100;
 constexpr int kStatusBarHeight = 19;
 
@@ -288,7 +289,7 @@ void TForm3::UpdateBottomLabels() {
 void TForm3::PrepareChart2() {
     Chart2->plotLayout()->setMargins(PercentMargins(Chart2, kChart2Margin));
     const QSize plot = Chart2->size() * (1 - 2 * kChart2Margin);
-    const int depth = static_cast<int>(std::lround(kDepthShare * 0.5 * std::min(plot.width(), plot.height())));
+    const int depth = static_cast<int>(std::lround(kDepthShare * std::min(plot.width(), plot.height())));
     Chart2->axisRect()->setMinimumMargins(QMargins(0, depth, depth, 0));
     bars_->SetDepth(depth);
     walls_->SetDepth(depth);
@@ -296,13 +297,13 @@ void TForm3::PrepareChart2() {
 
     Chart2->rescaleAxes();
     LayOut(Chart2);
-    // Room at the ends of the value axis for the marks, which stand beyond
-    // the bars (they start half the depth back).
+    // Room at the ends of the value axis for the marks beyond the bars. A
+    // mark above a bar starts half the depth back and may use the depth's
+    // strip above the plot area.
     const QCPRange range = Chart2->yAxis->range();
     const double height = Chart2->axisRect()->height();
-    const double room = std::max(0, bars_->MarkExtent() - depth / 2);
-    const double top = range.upper > 0 || range.lower >= 0 ? room : 0;
-    const double bottom = range.lower < 0 ? room : 0;
+    const double top = range.upper > 0 || range.lower >= 0 ? std::max(0, bars_->MarkExtent() - depth / 2) : 0;
+    const double bottom = range.lower < 0 ? bars_->MarkExtent() : 0;
     if (height - top - bottom < height / 3) return;  // too small a chart: bars before marks
     const double unitsPerPixel = range.size() / (height - top - bottom);
     Chart2->yAxis->setRange(range.lower - bottom * unitsPerPixel, range.upper + top * unitsPerPixel);
