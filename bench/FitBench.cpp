@@ -1,0 +1,122 @@
+// The engine beside the literal reference: the whole computation for
+// several sizes with x evenly over [-1, 1], and the forward elimination
+// alone. Each pair runs in one go so that the two can be compared.
+
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+#include "fit/Elimination.h"
+#include "fit/Fit.h"
+#include "platform/Errors.h"
+#include "support/ReferenceFit.h"
+
+namespace {
+
+using dopas::fit::FitOutcome;
+using dopas::fit::FitRange;
+using dopas::fit::FitSink;
+using dopas::fit::Series;
+
+class NullSink : public FitSink {
+public:
+    void AppendLine(const std::string&) override {}
+    void AddPoint(Series, double, double, const std::string&, std::uint32_t) override {}
+};
+
+double X(int i, int n) { return -1.0 + 2.0 * i / (n - 1); }
+double Y(double x) { return std::sin(3 * x) + 0.1 * x * x; }
+
+std::string Text(double v) {
+    char buffer[32];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
+}
+
+using Implementation = FitOutcome (*)(const std::vector<std::string>&, const std::vector<std::string>&, int,
+                                      char, FitSink&, FitRange&);
+
+void WholeFit(benchmark::State& state, Implementation run) {
+    const int n = static_cast<int>(state.range(0));
+    const int degree = static_cast<int>(state.range(1));
+    std::vector<std::string> xs, ys;
+    for (int i = 0; i < n; ++i) {
+        xs.push_back(Text(X(i, n)));
+        ys.push_back(Text(Y(X(i, n))));
+    }
+    for (auto _ : state) {
+        NullSink sink;
+        FitRange range;
+        try {
+            benchmark::DoNotOptimize(run(xs, ys, degree, '.', sink, range));
+        } catch (const dopas::EOverflow&) {
+            // N = 1000, m = 999 ends so, in the elimination (see below).
+        }
+    }
+}
+
+// Eliminates a fresh copy of the matrix in each iteration. With N = 1000
+// and m = 999 the normal equations overflow part-way (at pivot column 42:
+// the elimination scales each row by A[p][p] / A[r][p]), which ends the
+// computation as it ends the whole fit; the lower triangle of ones is
+// eliminated through all its columns with every row updated and no growth.
+void Eliminate(benchmark::State& state, void (*eliminate)(double**, int), std::vector<double> original, int m) {
+    std::vector<double> work(original.size());
+    std::vector<double*> rows(m + 1);
+    for (int r = 0; r <= m; ++r) rows[r] = &work[r * (m + 2)];
+    for (auto _ : state) {
+        state.PauseTiming();
+        work = original;
+        state.ResumeTiming();
+        try {
+            eliminate(rows.data(), m);
+        } catch (const dopas::EOverflow&) {
+        }
+        benchmark::DoNotOptimize(work.data());
+    }
+}
+
+void NormalEquations(benchmark::State& state, void (*eliminate)(double**, int)) {
+    const int n = 1000;
+    const int m = 999;
+    std::vector<double> s(2 * m + 1, 0.0), t(m + 1, 0.0);
+    for (int i = 0; i < n; ++i) {
+        double power = 1;
+        for (int k = 0; k <= 2 * m; ++k, power *= X(i, n)) {
+            s[k] += power;
+            if (k <= m) t[k] += power * Y(X(i, n));
+        }
+    }
+    std::vector<double> a((m + 1) * (m + 2));
+    for (int r = 0; r <= m; ++r) {
+        for (int c = 0; c <= m; ++c) a[r * (m + 2) + c] = s[r + c];
+        a[r * (m + 2) + m + 1] = t[r];
+    }
+    Eliminate(state, eliminate, a, m);
+}
+
+void TriangleOfOnes(benchmark::State& state, void (*eliminate)(double**, int)) {
+    const int m = 999;
+    std::vector<double> a((m + 1) * (m + 2), 0.0);
+    for (int r = 0; r <= m; ++r) {
+        for (int c = 0; c <= r; ++c) a[r * (m + 2) + c] = 1;
+        a[r * (m + 2) + m + 1] = r;
+    }
+    Eliminate(state, eliminate, a, m);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Args({1000, 999})->Args({1000, 20})->Args({10, 3})->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_CAPTURE(WholeFit, engine, &dopas::fit::RunFit)->Apply(Sizes);
+BENCHMARK_CAPTURE(WholeFit, reference, &reference::RunFit)->Apply(Sizes);
+BENCHMARK_CAPTURE(NormalEquations, engine, &dopas::fit::EliminateForward)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(NormalEquations, reference, &reference::EliminateForward)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TriangleOfOnes, engine, &dopas::fit::EliminateForward)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TriangleOfOnes, reference, &reference::EliminateForward)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
