@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <algorithm>
 
 #include "app/TForm1.h"
 #include "platform/IniFile.h"
@@ -28,7 +29,11 @@ TForm4::TForm4(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("Ustawienia programu"));
-    setFont(dopas::WindowsFont(QStringLiteral("Tahoma"), 11));
+    // Tahoma is a narrowed Verdana; its stand-in, DejaVu Sans, is Verdana's
+    // width, so the condensed face keeps the texts inside their boxes.
+    QFont tahoma = dopas::WindowsFont(QStringLiteral("Tahoma"), 11);
+    tahoma.setStretch(QFont::SemiCondensed);
+    setFont(tahoma);
     setFixedSize(346, 229);
 
     GroupBox1 = new QGroupBox(QStringLiteral("Zapisywanie i odczytywanie danych :"), this);
@@ -53,7 +58,9 @@ TForm4::TForm4(QWidget* owner)
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     CheckBox1 = new QCheckBox(QStringLiteral("Sprawdzaj czy jest nowa wersja programu przy uruchamianiu"), this);
-    CheckBox1->setGeometry(8, 199, 321, 17);
+    // The box widens into the free margin when this style's tick and text
+    // need a few pixels more than the design's 321.
+    CheckBox1->setGeometry(8, 199, std::clamp(CheckBox1->sizeHint().width(), 321, 346 - 8), 17);
     CheckBox1->setToolTip(QStringLiteral("Przy włączonej opcji i przy braku lub obciążonym połączeniu "
                                          "internetowym program będzie się wolniej uruchamiał"));
 

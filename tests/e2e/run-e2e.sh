@@ -1,0 +1,203 @@
+#!/bin/bash
+# Runs the built program as a user would, on a virtual X screen with real
+# mouse and keyboard input: dismiss the missing-library warning, enter four
+# points, compute, export the result, save the chart as a bitmap, open and
+# close the settings window, close the program; then check the files written.
+#
+# Usage: run-e2e.sh <path of dopas> <path of WmClose>
+# Exit status: 0 passed, 1 failed, 77 skipped (no xvfb-run or xdotool).
+
+set -u
+
+if [[ "${1:-}" == --drive ]]; then
+    shift
+    DRIVE=1
+else
+    DRIVE=0
+fi
+
+PROGRAM=$(realpath "$1")
+WM_CLOSE=$(realpath "$2")
+
+if [[ $DRIVE == 0 ]]; then
+    for tool in xvfb-run xdotool; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "SKIP: $tool is not installed"
+            exit 77
+        fi
+    done
+    WORK=$(mktemp -d /tmp/dopas-e2e.XXXXXX)
+    # The program alone: no kestro.dll, no dopas.ini beside it.
+    cp "$PROGRAM" "$WORK/dopas"
+    export WORK
+    timeout 240 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --drive "$WORK/dopas" "$WM_CLOSE"
+    status=$?
+    if [[ $status != 0 ]]; then
+        echo "FAILED (status $status); screenshots and files kept in $WORK"
+        exit 1
+    fi
+    rm -rf "$WORK"
+    echo "PASSED"
+    exit 0
+fi
+
+# ---- inside the virtual screen ----
+
+export LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_QPA_PLATFORM=xcb
+cd "$WORK" || exit 1
+
+fail() {
+    echo "FAIL: $*"
+    import -window root "$WORK/failure.png" 2>/dev/null
+    [[ -n "${PID:-}" ]] && kill "$PID" 2>/dev/null
+    exit 1
+}
+
+# Prints the id of the visible window whose title is exactly $1, waiting up
+# to 20 s; fails when there is none.
+wait_window() {
+    local id
+    id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    [[ -n "$id" ]] && echo "$id"
+}
+
+# Waits up to 20 s until no visible window has the title $1.
+wait_window_gone() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.2
+    done
+    fail "window \"$1\" did not close"
+}
+
+wait_file() {
+    for _ in $(seq 50); do
+        [[ -s "$1" ]] && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+# Clicks button $4 (1 left, 3 right) at offset $2,$3 inside window $1.
+click_at() {
+    xdotool mousemove --window "$1" "$2" "$3" && sleep 0.2 && xdotool click "$4"
+    sleep 0.3
+}
+
+focus() {
+    timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null
+    sleep 0.2
+}
+
+# Types a full path into the focused file dialog and accepts it; presses
+# Enter again if a completion list took the first one.
+save_through_dialog() {
+    local dialog
+    dialog=$(wait_window "Save As") || fail "no window \"Save As\""
+    focus "$dialog"
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$1"
+    sleep 0.5
+    for _ in 1 2 3; do
+        xdotool key Return
+        wait_file "$1" && return 0
+    done
+    fail "nothing was saved to $1"
+}
+
+./dopas &
+PID=$!
+
+warning=$(wait_window "Ostrzeżenie") || fail "no window \"Ostrzeżenie\""
+focus "$warning"
+xdotool key Return
+wait_window_gone "Ostrzeżenie"
+
+main=$(wait_window "Dopasowik v1.5.7.2") || fail "no window \"Dopasowik v1.5.7.2\""
+focus "$main"
+
+# Point count 2 -> 4: two clicks on the right arrow of the point-count bar.
+click_at "$main" 153 72 1
+click_at "$main" 153 72 1
+
+# The worked example: (0, 1), (1, 2), (2, 2), (3, 4). Cell i of the x row
+# lies at 92 + 50 (i - 1), 317; the y row at 341.
+xs=(0 1 2 3)
+ys=(1 2 2 4)
+for i in 0 1 2 3; do
+    x=$((92 + 50 * i))
+    click_at "$main" "$x" 317 1
+    xdotool type "${xs[$i]}"
+    xdotool key Return
+    click_at "$main" "$x" 341 1
+    xdotool type "${ys[$i]}"
+    xdotool key Return
+done
+import -window root "$WORK/points.png"
+
+# "Oblicz"
+click_at "$main" 76 180 1
+import -window root "$WORK/computed.png"
+
+# Result box's context menu, second item: "Zapisz wynik do pliku".
+click_at "$main" 380 165 3
+xdotool key Down Down Return
+save_through_dialog "$WORK/wynik.txt"
+wait_window_gone "Save As"
+
+# "Wykres", then the chart's context menu: "Zapisz wykres do pliku".
+click_at "$main" 76 220 1
+chart=$(wait_window "Wykres") || fail "no window \"Wykres\""
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$chart")"
+click_at "$chart" $((WIDTH / 2)) $((HEIGHT / 2)) 3
+xdotool key Down Return
+save_through_dialog "$WORK/wykres.bmp"
+wait_window_gone "Save As"
+
+# The settings window, opened from the main window and closed by its close
+# button (the message a window manager sends).
+xdotool windowraise "$main"
+sleep 0.5
+click_at "$main" 165 221 1
+settings=$(wait_window "Ustawienia programu") || fail "no window \"Ustawienia programu\""
+import -window root "$WORK/settings.png"
+"$WM_CLOSE" "$settings"
+wait_window_gone "Ustawienia programu"
+
+# Close the program.
+"$WM_CLOSE" "$main"
+# It must end by itself; after 10 s it is stopped and the run fails.
+(sleep 10 && kill "$PID") >/dev/null 2>&1 &
+watchdog=$!
+wait "$PID"
+status=$?
+kill "$watchdog" 2>/dev/null
+PID=
+[[ $status == 0 ]] || fail "the program ended with status $status"
+
+# ---- the files written ----
+
+# The report of the worked example: five lines, CR LF, code page 1250.
+printf 'Q[1](x) = \r\n(0.9) * x^1\r\n(0.9) * x^0\r\nMax odchy\xb3ka wynosi : 0.7\r\nMin odchy\xb3ka wynosi : -0.1\r\n' \
+    >"$WORK/expected.txt"
+cmp "$WORK/wynik.txt" "$WORK/expected.txt" || fail "the exported result differs: $(od -c "$WORK/wynik.txt" | head -20)"
+
+# A Windows bitmap: "BM", the file size in the header, a positive width and height.
+le32() { od -An -t u4 -j "$2" -N 4 "$1" | tr -d ' '; }
+le16() { od -An -t u2 -j "$2" -N 2 "$1" | tr -d ' '; }
+bmp="$WORK/wykres.bmp"
+[[ $(head -c 2 "$bmp") == BM ]] || fail "the chart file does not start with BM"
+[[ $(le32 "$bmp" 2) == $(stat -c %s "$bmp") ]] || fail "the bitmap's size field is not the file's size"
+width=$(le32 "$bmp" 18)
+height=$(od -An -t d4 -j 22 -N 4 "$bmp" | tr -d ' ')
+bits=$(le16 "$bmp" 28)
+((width > 100 && height != 0)) || fail "bitmap of ${width} x ${height}"
+[[ $bits == 24 || $bits == 32 ]] || fail "bitmap of $bits bits per pixel"
+offset=$(le32 "$bmp" 10)
+row=$(((width * bits / 8 + 3) / 4 * 4))
+((offset + row * ${height#-} <= $(stat -c %s "$bmp"))) || fail "the bitmap's pixels do not fit the file"
+
+printf '[Ustawienia]\r\nDane=1\r\nWersja=1\r\n' >"$WORK/expected.ini"
+cmp "$WORK/dopas.ini" "$WORK/expected.ini" || fail "dopas.ini: $(od -c "$WORK/dopas.ini")"
+exit 0
