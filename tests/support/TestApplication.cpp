@@ -6,7 +6,10 @@ QApplication& TestApplication() {
     static int argc = 1;
     static char name[] = "dopas-tests";
     static char* argv[] = {name, nullptr};
-    static dopas::Application app(argc, argv);
+    // Never destroyed: a static QApplication would be torn down after Qt's
+    // own globals at exit, and the input devices that QTest registers with
+    // it then crash in their destructors.
+    static dopas::Application* app = new dopas::Application(argc, argv);
     dopas::SetTitle(QStringLiteral("Dopasowik"));
-    return app;
+    return *app;
 }
