@@ -16,9 +16,6 @@ else
     DRIVE=0
 fi
 
-PROGRAM=$(realpath "$1")
-WM_CLOSE=$(realpath "$2")
-
 if [[ $DRIVE == 0 ]]; then
     for tool in xvfb-run xdotool; do
         if ! command -v "$tool" >/dev/null; then
@@ -26,6 +23,12 @@ if [[ $DRIVE == 0 ]]; then
             exit 77
         fi
     done
+fi
+
+PROGRAM=$(realpath "$1")
+WM_CLOSE=$(realpath "$2")
+
+if [[ $DRIVE == 0 ]]; then
     WORK=$(mktemp -d /tmp/dopas-e2e.XXXXXX)
     # The program alone: no kestro.dll, no dopas.ini beside it.
     cp "$PROGRAM" "$WORK/dopas"
@@ -137,10 +140,12 @@ import -window root "$WORK/points.png"
 
 # "Oblicz"
 click_at "$main" 76 180 1
+sleep 0.5
 import -window root "$WORK/computed.png"
 
 # Result box's context menu, second item: "Zapisz wynik do pliku".
 click_at "$main" 380 165 3
+sleep 0.5
 xdotool key Down Down Return
 save_through_dialog "$WORK/wynik.txt"
 wait_window_gone "Save As"
@@ -151,6 +156,7 @@ chart=$(wait_window "Wykres") || fail "no window \"Wykres\""
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$chart")"
 click_at "$chart" $((WIDTH / 2)) $((HEIGHT / 2)) 3
+sleep 0.5
 xdotool key Down Return
 save_through_dialog "$WORK/wykres.bmp"
 wait_window_gone "Save As"
