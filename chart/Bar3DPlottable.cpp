@@ -13,6 +13,8 @@ namespace {
 
 // Share of the room between neighbouring bars that a bar's width takes.
 constexpr double kBarWidthShare = 0.7;
+// Narrower bars are filled plainly.
+constexpr double kMinGradientWidth = 4;
 constexpr double kMarkPaddingX = 3;
 constexpr double kMarkPaddingY = 1;
 
@@ -75,6 +77,11 @@ void Bar3DPlottable::DrawBar(QCPPainter* painter, const QRectF& front) const {
     // Rectangular gradient: the series colour at the edges, lighter towards
     // the centre. Four triangles meet at the centre, each shading from its
     // edge inwards, so the lines of equal colour are rectangles.
+    if (front.width() < kMinGradientWidth) {  // too narrow for a gradient to show
+        painter->setBrush(colour_);
+        painter->drawRect(front);
+        return;
+    }
     const QPointF centre = front.center();
     const QColor light = colour_.lighter(150);
     const auto shade = [&](QPointF a, QPointF b, QPointF edge) {
