@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <sys/resource.h>
 
 #include <cerrno>
@@ -85,6 +86,38 @@ TEST_F(PointFileCommandsTest, LoadReadsTheLayoutInForceAtEachRun) {
     form->FSeriesLayout = true;
     Load(path);
     EXPECT_EQ(GridPoints(), (Points{{"1", "3"}, {"2", "4"}}));
+}
+
+// A cell still being edited when a command runs: its typed text is saved,
+// and neither a load nor a clear is overwritten by it afterwards.
+TEST_F(PointFileCommandsTest, CellBeingEditedCountsAndIsNotWrittenBackLater) {
+    form->FSeriesLayout = true;
+    SetPoints({{"1", "2"}, {"3", "4"}});
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    dopas::TStringGrid* grid = form->StringGrid1;
+    const auto typeIntoFirstX = [&] {
+        const std::string before = Cell(1, 1);
+        grid->setFocus();
+        grid->setCurrentCell(0, 0);        // x of point 1
+        QTest::keyClick(grid, Qt::Key_9);  // typing opens the cell editor
+        ASSERT_EQ(Cell(1, 1), before);     // not yet committed
+    };
+
+    typeIntoFirstX();
+    const std::string path = dir.File("edited.txt");
+    Save(path);
+    EXPECT_EQ(TempDir::Read(path), "9\r\n3\r\n2\r\n4\r\n");
+
+    typeIntoFirstX();
+    Load(dir.Write("in.txt", "5\r\n6\r\n7\r\n8\r\n"));
+    grid->CommitEdit();
+    EXPECT_EQ(GridPoints(), (Points{{"5", "7"}, {"6", "8"}}));
+
+    typeIntoFirstX();
+    form->Wyczypola1->trigger();
+    grid->CommitEdit();
+    EXPECT_EQ(GridPoints(), (Points{{"", ""}, {"", ""}}));
 }
 
 TEST_F(PointFileCommandsTest, ChartButtonStaysOnlyWhenThePointCountStays) {
