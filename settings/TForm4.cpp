@@ -53,7 +53,7 @@ TForm4::TForm4(QWidget* owner)
     Memo1 = new QPlainTextEdit(GroupBox1);
     Memo1->setGeometry(16, 80, 159, 89);
     Memo1->setReadOnly(true);
-    Memo1->setFocusPolicy(Qt::StrongFocus);
+    Memo1->setFocusPolicy(Qt::StrongFocus);  // read-only, yet in the tab order
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
