@@ -202,6 +202,14 @@ TEST_F(TForm3Test, BottomAxisShowsPointLabelsWithoutOverlap) {
 
 TEST_F(TForm3Test, AxesFitTheDataAfterAComputation) {
     Fill({{1, 2}, {3, -4}}, {{0.5, 6}, {3.5, -5}});
+    // A shown window redraws by itself once the computation has returned.
+    form->Series2->AddXY(4, 7, "", kGreen);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->Chart1->xAxis->range(), QCPRange(0.5, 4));
+    form->Series2->Clear();
+    form->Series2->AddXY(0.5, 6, "", kGreen);
+    form->Series2->AddXY(3.5, -5, "", kGreen);
+    QCoreApplication::processEvents();
     EXPECT_EQ(form->Chart1->xAxis->range(), QCPRange(0.5, 3.5));
     EXPECT_EQ(form->Chart1->yAxis->range(), QCPRange(-5, 6));
     // The bar chart takes in 0 and half a bar each side, plus room for marks.
