@@ -1,5 +1,7 @@
 #include "platform/gui/TScrollBar.h"
 
+#include <QKeyEvent>
+
 #include "platform/Errors.h"
 
 namespace dopas {
@@ -32,6 +34,26 @@ void TScrollBar::sliderChange(SliderChange change) {
     // has really changed (by code or by the user), before it emits
     // valueChanged; the handler thus runs inside the setting call.
     if (change == SliderValueChange && onChange_) onChange_();
+}
+
+// The keys of a desktop scroll bar: Left and Up one step back, Right and
+// Down one step on, Page Up and Page Down a large step, Home and End to the
+// bounds. (QScrollBar inverts its keys, so Left would move on.)
+void TScrollBar::keyPressEvent(QKeyEvent* event) {
+    SliderAction action = SliderNoAction;
+    switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up: action = SliderSingleStepSub; break;
+        case Qt::Key_Right:
+        case Qt::Key_Down: action = SliderSingleStepAdd; break;
+        case Qt::Key_PageUp: action = SliderPageStepSub; break;
+        case Qt::Key_PageDown: action = SliderPageStepAdd; break;
+        case Qt::Key_Home: action = SliderToMinimum; break;
+        case Qt::Key_End: action = SliderToMaximum; break;
+        default: QScrollBar::keyPressEvent(event); return;
+    }
+    triggerAction(action);
+    event->accept();
 }
 
 }  // namespace dopas

@@ -34,6 +34,7 @@ public:
 
 protected:
     void sliderChange(SliderChange change) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::function<void()> onChange_;
