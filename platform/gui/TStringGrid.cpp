@@ -8,9 +8,10 @@ namespace dopas {
 TStringGrid::TStringGrid(int rowCount, QWidget* parent) : QTableWidget(parent), rowCount_(rowCount) {
     setRowCount(rowCount - 1);
     setColumnCount(0);
-    setFrameShape(QFrame::Box);
-    setFrameShadow(QFrame::Plain);
-    setLineWidth(1);
+    // A single sunken border, two pixels wide.
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Sunken);
+    setLineWidth(2);
     setShowGrid(true);
     setWordWrap(false);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -30,6 +31,7 @@ TStringGrid::TStringGrid(int rowCount, QWidget* parent) : QTableWidget(parent), 
     columnHeadings->setFixedHeight(kRowHeight);
     columnHeadings->setSectionsClickable(false);
     columnHeadings->setHighlightSections(false);
+    columnHeadings->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QHeaderView* rowHeadings = verticalHeader();
     rowHeadings->setSectionResizeMode(QHeaderView::Fixed);
     rowHeadings->setMinimumSectionSize(1);
