@@ -61,6 +61,8 @@ enum class FitOutcome { Singular, Success };
 // outputs: reads the points (handing each to Series::Points), builds and
 // solves the normal equations and, unless the system is singular, writes
 // the result lines, the deviations and the curve. `degree` is 1 to N - 1.
+// The curve pass ends after a sample from which adding the step does not
+// move the abscissa (all x equal, or x too large against their range).
 // Throws EOverflow / EZeroDivide / EInvalidOp at the failing operation and
 // EOutOfMemory when the working arrays cannot be had (before any output);
 // the sink and `range` keep what they received before. Throws
