@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
-#include "io/CappedLineReader.h"
 #include "platform/TextFile.h"
 
 namespace dopas::io {
 
 PointFileContents ReadPointFile(const std::string& path, bool seriesLayout) {
     PointFileContents contents;
-    contents.lineCount = ForEachCappedLine(path, 0, [](long long, std::string_view, bool) { return true; });
+    contents.lineCount = ForEachLine(path, 0, [](long long, std::string_view, bool) { return true; });
     contents.pointsInFile = contents.lineCount / 2;
     if (contents.pointsInFile < 2) return contents;
 
@@ -19,7 +18,7 @@ PointFileContents ReadPointFile(const std::string& path, bool seriesLayout) {
     const long long yStart = contents.lineCount / 2;
     const long long lastNeeded = seriesLayout ? yStart + n - 1 : 2 * n - 1;
 
-    ForEachCappedLine(path, kMaxValueBytes, [&](long long index, std::string_view text, bool cut) {
+    ForEachLine(path, kMaxValueBytes, [&](long long index, std::string_view text, bool cut) {
         std::string* cell = nullptr;
         if (seriesLayout) {
             if (index < n)

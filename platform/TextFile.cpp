@@ -81,16 +81,14 @@ CodePageConverter FromCp1250() { return CodePageConverter("UTF-8", "CP1250", Sin
 
 // ---- Lines ------------------------------------------------------------------
 
-using LineHandler = std::function<bool(long long, std::string_view)>;
-
 // Splits text that arrives in pieces of any size into lines: CR LF, LF or
 // CR end a line, a NUL byte ends the text, and the text's end closes a
 // line only when the line holds something. A CR that ends one piece
-// remembers to swallow a LF that starts the next. Holds only the current
-// line.
+// remembers to swallow a LF that starts the next. Holds only the first
+// `maxKept` bytes of the current line.
 class LineSplitter {
 public:
-    explicit LineSplitter(const LineHandler& onLine) : onLine_(onLine) {}
+    LineSplitter(size_t maxKept, const LineHandler& onLine) : maxKept_(maxKept), onLine_(onLine) {}
 
     // False once the text has ended or the handler asked to stop.
     bool Feed(std::string_view bytes) {
@@ -104,10 +102,10 @@ public:
         while (i < bytes.size()) {
             const size_t stop = bytes.find_first_of(kStops, i);
             if (stop == std::string_view::npos) {
-                line_.append(bytes.substr(i));
+                Keep(bytes.substr(i));
                 return true;
             }
-            line_.append(bytes.substr(i, stop - i));
+            Keep(bytes.substr(i, stop - i));
             if (bytes[stop] == '\0') {
                 Finish();
                 return false;
@@ -123,22 +121,34 @@ public:
     }
 
     void Finish() {
-        if (!ended_ && !line_.empty()) Emit();
+        if (!ended_ && (!line_.empty() || cut_)) Emit();
         ended_ = true;
     }
 
     long long Count() const { return count_; }
 
 private:
+    void Keep(std::string_view part) {
+        const size_t room = maxKept_ - line_.size();
+        if (part.size() > room) {
+            cut_ = true;
+            part = part.substr(0, room);
+        }
+        line_.append(part);
+    }
+
     bool Emit() {
-        const bool goOn = onLine_(count_++, line_);
+        const bool goOn = onLine_(count_++, line_, cut_);
         line_.clear();
+        cut_ = false;
         if (!goOn) ended_ = true;
         return goOn;
     }
 
+    size_t maxKept_;
     const LineHandler& onLine_;
     std::string line_;
+    bool cut_ = false;  // bytes of the current line were passed over
     bool afterCR_ = false;
     bool ended_ = false;
     long long count_ = 0;
@@ -253,22 +263,22 @@ std::string Cp1250ToUtf8(std::string_view cp1250) { return FromCp1250().Convert(
 
 std::vector<std::string> SplitLines(std::string_view text) {
     std::vector<std::string> lines;
-    const LineHandler collect = [&lines](long long, std::string_view line) {
+    const LineHandler collect = [&lines](long long, std::string_view line, bool) {
         lines.emplace_back(line);
         return true;
     };
-    LineSplitter splitter(collect);
+    LineSplitter splitter(std::string::npos, collect);
     splitter.Feed(text);
     splitter.Finish();
     return lines;
 }
 
-long long ForEachLine(const std::string& path, const LineHandler& onLine) {
+long long ForEachLine(const std::string& path, size_t maxKept, const LineHandler& onLine) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0) throw EFOpenError(path, SystemReason(errno));
     constexpr size_t kBufferSize = 64 * 1024;
     const std::unique_ptr<char[]> buffer(new char[kBufferSize]);
-    LineSplitter splitter(onLine);
+    LineSplitter splitter(maxKept, onLine);
     for (;;) {
         const ssize_t got = ::read(file.Get(), buffer.get(), kBufferSize);
         if (got < 0) {
@@ -296,16 +306,6 @@ std::string ReadBytes(const std::string& path) {
         if (got == 0) return bytes;
         bytes.append(buffer, static_cast<size_t>(got));
     }
-}
-
-std::vector<std::string> ReadLines(const std::string& path) {
-    const CodePageConverter converter = FromCp1250();
-    std::vector<std::string> lines;
-    ForEachLine(path, [&](long long, std::string_view line) {
-        lines.push_back(converter.Convert(line));
-        return true;
-    });
-    return lines;
 }
 
 void WriteLines(const std::string& path, const std::vector<std::string>& lines) {

@@ -3,6 +3,7 @@
 // of code page 1250 (the Windows ANSI page of the Polish interface), CR LF
 // line ends when written. In memory, text is UTF-8.
 
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -22,18 +23,17 @@ std::string Cp1250ToUtf8(std::string_view cp1250);
 std::vector<std::string> SplitLines(std::string_view text);
 
 // Streams a file's lines by the rules of SplitLines without holding the
-// whole file: calls `onLine(index, cp1250Text)` for each line in order and
-// stops early when it returns false. Returns the number of lines seen (all
-// lines of the file when never stopped). Throws EFOpenError when the file
-// cannot be opened or read.
-long long ForEachLine(const std::string& path,
-                      const std::function<bool(long long, std::string_view)>& onLine);
+// whole file: calls `onLine(index, cp1250Text, cut)` for each line in order
+// and stops early when it returns false. Only the first `maxKept` bytes of a
+// line are kept (`cut` tells that the rest was passed over), so even a file
+// that is one enormous line is read in small, bounded memory. Returns the
+// number of lines seen (all lines of the file when never stopped). Throws
+// EFOpenError when the file cannot be opened or read.
+using LineHandler = std::function<bool(long long index, std::string_view line, bool cut)>;
+long long ForEachLine(const std::string& path, std::size_t maxKept, const LineHandler& onLine);
 
 // Reads a whole file's bytes as they are. Throws EFOpenError.
 std::string ReadBytes(const std::string& path);
-
-// Reads a whole file into UTF-8 lines (SplitLines rules). Throws EFOpenError.
-std::vector<std::string> ReadLines(const std::string& path);
 
 // Writes the UTF-8 lines in code page 1250, CR LF after every line, into a
 // temporary file beside `path` that replaces it only when fully written, so

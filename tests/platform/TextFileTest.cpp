@@ -58,8 +58,10 @@ protected:
     }
     static Lines Stream(const std::string& path) {
         Lines lines;
-        const long long count = dopas::ForEachLine(path, [&](long long index, std::string_view line) {
+        const long long count = dopas::ForEachLine(path, std::string::npos,
+                                                   [&](long long index, std::string_view line, bool cut) {
             EXPECT_EQ(index, static_cast<long long>(lines.size()));
+            EXPECT_FALSE(cut);
             lines.emplace_back(line);
             return true;
         });
@@ -123,7 +125,7 @@ TEST_F(TextFileTest, StreamingStopsWhenAsked) {
     const std::string path = PathOf("stop.txt");
     Put(path, "1\n2\n3\n4\n");
     Lines seen;
-    const long long count = dopas::ForEachLine(path, [&](long long, std::string_view line) {
+    const long long count = dopas::ForEachLine(path, 10, [&](long long, std::string_view line, bool) {
         seen.emplace_back(line);
         return seen.size() < 2;
     });
@@ -131,15 +133,43 @@ TEST_F(TextFileTest, StreamingStopsWhenAsked) {
     EXPECT_EQ(seen, (Lines{"1", "2"}));
 }
 
+// A capped stream keeps the first bytes of a long line and says it was cut;
+// the line rules still hold after the cut, a NUL in the passed-over part
+// included, and a line of nothing but passed-over bytes still counts.
+TEST_F(TextFileTest, StreamingKeepsOnlyTheFirstBytesOfALongLine) {
+    struct Line {
+        std::string text;
+        bool cut;
+        bool operator==(const Line&) const = default;
+    };
+    const auto capped = [this](const std::string& text, size_t maxKept) {
+        const std::string path = PathOf("long.txt");
+        Put(path, text);
+        std::vector<Line> lines;
+        dopas::ForEachLine(path, maxKept, [&](long long, std::string_view line, bool cut) {
+            lines.push_back({std::string(line), cut});
+            return true;
+        });
+        return lines;
+    };
+    using L = std::vector<Line>;
+    EXPECT_EQ(capped("12345\n" + std::string(300000, '7') + "\r\n1234\n", 4),
+              (L{{"1234", true}, {"7777", true}, {"1234", false}}));
+    EXPECT_EQ(capped("abcdef\rgh" + std::string("ij\0kl\n", 6), 3), (L{{"abc", true}, {"ghi", true}}));
+    EXPECT_EQ(capped("ab\n\ncd", 0), (L{{"", true}, {"", false}, {"", true}}));
+    EXPECT_EQ(capped(std::string(65535, 'x') + "\r\ny", 2), (L{{"xx", true}, {"y", false}}));
+}
+
 TEST_F(TextFileTest, ReadingAFileThatCannotBeOpened) {
+    const auto noLines = [](long long, std::string_view, bool) { return true; };
     const std::string missing = PathOf("missing.txt");
     try {
-        dopas::ReadLines(missing);
+        dopas::ForEachLine(missing, 10, noLines);
         FAIL() << "no error";
     } catch (const EFOpenError& e) {
         EXPECT_EQ(e.what(), "Cannot open file \"" + missing + "\". " + std::strerror(ENOENT));
     }
-    EXPECT_THROW(dopas::ReadLines(dir_.string()), EFOpenError);  // a folder opens but cannot be read
+    EXPECT_THROW(dopas::ForEachLine(dir_.string(), 10, noLines), EFOpenError);  // a folder opens but cannot be read
 }
 
 TEST_F(TextFileTest, CodePage1250RoundTrip) {
@@ -163,12 +193,6 @@ TEST_F(TextFileTest, WhatCodePage1250CannotHoldBecomesAQuestionMark) {
         EXPECT_EQ(Utf8ToCp1250(c.utf8), c.cp1250);
     }
     EXPECT_EQ(Cp1250ToUtf8("a\x81" "b"), "a?b");  // a byte 1250 leaves undefined
-}
-
-TEST_F(TextFileTest, ReadLinesConvertsToUtf8) {
-    const std::string path = PathOf("data.txt");
-    Put(path, kOdchylka1250 + "\r\n1,5\n\n");
-    EXPECT_EQ(dopas::ReadLines(path), (Lines{kOdchylkaUtf8, "1,5", ""}));
 }
 
 TEST_F(TextFileTest, WriteLinesEndsEveryLineWithCrLf) {
