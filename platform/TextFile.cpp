@@ -83,9 +83,9 @@ CodePageConverter FromCp1250() { return CodePageConverter("UTF-8", "CP1250", Sin
 
 // Splits text that arrives in pieces of any size into lines: CR LF, LF or
 // CR end a line, a NUL byte ends the text, and the text's end closes a
-// line only when the line holds something. A CR that ends one piece
-// remembers to swallow a LF that starts the next. Holds only the first
-// `maxKept` bytes of the current line.
+// line only when the line holds something (kept or passed-over bytes). A CR
+// that ends one piece remembers to swallow a LF that starts the next. Holds
+// only the first `maxKept` bytes of the current line.
 class LineSplitter {
 public:
     LineSplitter(size_t maxKept, const LineHandler& onLine) : maxKept_(maxKept), onLine_(onLine) {}

@@ -4,7 +4,6 @@
 // line ends when written. In memory, text is UTF-8.
 
 #include <cstddef>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
