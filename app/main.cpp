@@ -1,38 +1,43 @@
-// The program's entry: the application object titled "Dopasowik", the main
-// window (whose creation may end the program for an update), the hidden
-// chart window, and the event loop until the main window closes.
+// The program's entry: the application object titled "Dopasowik", the
+// settings, the plot data, the main window (whose start-up may end the
+// program for an update) and the hidden chart window, wired together, and
+// the event loop until the main window closes.
 #include <memory>
 
-#include "app/TForm1.h"
-#include "chart/TForm3.h"
-#include "platform/gui/Application.h"
-#include "platform/gui/Glyphs.h"
+#include "chart/ChartWindow.h"
+#include "config/Settings.h"
+#include "config/Version.h"
+#include "fit/PlotData.h"
+#include "mainwindow/MainWindow.h"
+#include "widgets/Application.h"
+#include "widgets/Glyphs.h"
 
 int main(int, char** argv) {
     // The program takes no arguments: Qt sees only the program's name.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     dopas::Application application(qtArgc, qtArgv);
-    dopas::SetTitle(QStringLiteral("Dopasowik"));
-    QApplication::setApplicationName(QStringLiteral("Dopasowik"));
+    const QString productName = QString::fromUtf8(dopas::config::kProductName);
+    dopas::SetTitle(productName);
+    QApplication::setApplicationName(productName);
+    QApplication::setApplicationVersion(QString::fromUtf8(dopas::config::kVersion));
     QApplication::setWindowIcon(dopas::GlyphIcon(dopas::Glyph::Application));
 
-    std::unique_ptr<TForm1> mainWindow;
-    std::unique_ptr<TForm3> chartWindow;
     try {
-        mainWindow = std::make_unique<TForm1>();
-        Form1 = mainWindow.get();
-        if (!mainWindow->Create()) return 0;  // the version check ends the program
-        chartWindow = std::make_unique<TForm3>();
-        Form3 = chartWindow.get();
+        const std::string exeDir = dopas::ExeDir();
+        dopas::config::Settings settings(exeDir);
+        dopas::fit::PlotData plot;
+        dopas::MainWindow mainWindow(settings, plot, exeDir);
+        if (!mainWindow.Start()) return 0;  // the version check ends the program
+        dopas::ChartWindow chartWindow(plot);
         // Only closing the main window ends the program.
-        chartWindow->setAttribute(Qt::WA_QuitOnClose, false);
-        mainWindow->show();
+        chartWindow.setAttribute(Qt::WA_QuitOnClose, false);
+        QObject::connect(&mainWindow, &dopas::MainWindow::chartRequested, &chartWindow,
+                         &dopas::ChartWindow::BringToFront);
+        mainWindow.show();
         QApplication::exec();
     } catch (...) {
         dopas::ShowException(std::current_exception());
     }
-    Form3 = nullptr;
-    Form1 = nullptr;
     return 0;
 }

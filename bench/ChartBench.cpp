@@ -10,8 +10,8 @@
 #include <memory>
 #include <qcustomplot.h>
 
-#include "chart/TForm3.h"
-#include "fit/Fit.h"
+#include "chart/ChartWindow.h"
+#include "fit/PlotData.h"
 
 namespace {
 
@@ -28,29 +28,37 @@ QApplication& App() {
 }
 
 // A chart window at a typical desktop size, filled as a computation fills it.
-std::unique_ptr<TForm3> FilledWindow() {
+struct FilledWindow {
+    dopas::fit::PlotData plot;
+    std::unique_ptr<dopas::ChartWindow> form;
+};
+
+std::unique_ptr<FilledWindow> Filled() {
     App();
-    auto form = std::make_unique<TForm3>(nullptr);
+    auto filled = std::make_unique<FilledWindow>();
+    filled->form = std::make_unique<dopas::ChartWindow>(filled->plot);
+    dopas::ChartWindow* form = filled->form.get();
     form->resize(1280, 1000);
     form->show();
     for (int i = 0; i < kPoints; ++i) {
         const double x = i * 0.02;
         const double y = 10 * std::sin(x) + std::sin(i * 7.3);
-        form->Series1->AddXY(x, y, std::to_string(static_cast<int>(x)), dopas::fit::kRed);
-        form->Series3->AddXY(x, std::sin(i * 7.3), "", dopas::fit::kNoOwnColour);
+        filled->plot.points.AddXY(x, y, std::to_string(static_cast<int>(x)), dopas::fit::kRed);
+        filled->plot.deviations.AddXY(x, std::sin(i * 7.3), "", dopas::fit::kNoOwnColour);
     }
     const double step = kPoints * 0.02 / 100;
     for (int k = 0; k < kCurveSamples; ++k)
-        form->Series2->AddXY(k * step, 10 * std::sin(k * step), "", dopas::fit::kGreen);
+        filled->plot.curve.AddXY(k * step, 10 * std::sin(k * step), "", dopas::fit::kGreen);
     QCoreApplication::processEvents();
-    return form;
+    return filled;
 }
 
 void RedrawChart(benchmark::State& state, int page) {
-    const auto form = FilledWindow();
-    form->PageControl1->setCurrentIndex(page);
+    const auto filled = Filled();
+    filled->form->findChild<QTabWidget*>(QStringLiteral("pages"))->setCurrentIndex(page);
     QCoreApplication::processEvents();
-    QCustomPlot* chart = page == 0 ? form->Chart1 : form->Chart2;
+    auto* chart = filled->form->findChild<QCustomPlot*>(page == 0 ? QStringLiteral("functionChart")
+                                                                  : QStringLiteral("deviationChart"));
     for (auto _ : state) chart->replot(QCustomPlot::rpImmediateRefresh);
     state.SetLabel("time per frame");
 }

@@ -11,7 +11,7 @@
 #include "fit/Elimination.h"
 #include "fit/Fit.h"
 #include "platform/Errors.h"
-#include "support/ReferenceFit.h"
+#include "reference/ReferenceFit.h"
 
 namespace {
 

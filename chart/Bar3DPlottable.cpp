@@ -20,7 +20,7 @@ constexpr double kMarkPaddingY = 1;
 
 }  // namespace
 
-Bar3DPlottable::Bar3DPlottable(QCPAxis* keyAxis, QCPAxis* valueAxis, const ChartSeries& series,
+Bar3DPlottable::Bar3DPlottable(QCPAxis* keyAxis, QCPAxis* valueAxis, const fit::ChartSeries& series,
                                QColor colour)
     : QCPAbstractPlottable(keyAxis, valueAxis), series_(series), colour_(colour) {
     setSelectable(QCP::stNone);
@@ -52,7 +52,7 @@ QCPRange Bar3DPlottable::getKeyRange(bool& foundRange, QCP::SignDomain) const {
 QCPRange Bar3DPlottable::getValueRange(bool& foundRange, QCP::SignDomain, const QCPRange&) const {
     foundRange = series_.Count() > 0;
     QCPRange range(0, 0);
-    for (const ChartPoint& p : series_.Points()) range.expand(p.y);
+    for (const fit::ChartPoint& p : series_.Points()) range.expand(p.y);
     return range;
 }
 
@@ -118,7 +118,7 @@ void Bar3DPlottable::draw(QCPPainter* painter) {
     const QPointF back(depth_, -depth_);
 
     painter->setAntialiasing(false);
-    for (const ChartPoint& p : series_.Points()) {
+    for (const fit::ChartPoint& p : series_.Points()) {
         const double left = keyAxis()->coordToPixel(p.x) - barWidth / 2;
         if (left + barWidth + depth_ < clipRect().left() || left > clipRect().right()) continue;
         const double end = valueAxis()->coordToPixel(p.y);
@@ -134,7 +134,7 @@ void Bar3DPlottable::draw(QCPPainter* painter) {
         QString text;
     };
     std::vector<Mark> marks;
-    for (const ChartPoint& p : series_.Points()) {
+    for (const fit::ChartPoint& p : series_.Points()) {
         if (!visible.contains(p.x)) continue;
         const QString text = p.label.empty() ? FormatMark(p.y, locale.decimalPoint().front(), locale.groupSeparator())
                                              : QString::fromStdString(p.label);

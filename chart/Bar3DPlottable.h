@@ -8,7 +8,7 @@
 
 #include <qcustomplot.h>
 
-#include "chart/ChartSeries.h"
+#include "fit/PlotData.h"
 
 namespace dopas {
 
@@ -18,7 +18,7 @@ public:
     // Distance in pixels from a bar's end to its mark.
     static constexpr int kMarkArrowLength = 20;
 
-    Bar3DPlottable(QCPAxis* keyAxis, QCPAxis* valueAxis, const ChartSeries& series, QColor colour);
+    Bar3DPlottable(QCPAxis* keyAxis, QCPAxis* valueAxis, const fit::ChartSeries& series, QColor colour);
 
     // The depth of the boxes in pixels, back and up.
     void SetDepth(int depth) { depth_ = depth; }
@@ -47,7 +47,7 @@ private:
     void DrawBar(QCPPainter* painter, const QRectF& front) const;
     QRectF MarkBox(const QString& text, QPointF arrowEnd, bool above) const;
 
-    const ChartSeries& series_;
+    const fit::ChartSeries& series_;
     QColor colour_;
     int depth_ = 0;
     QFont markFont_;

@@ -22,7 +22,7 @@ QPoint PointPixel(const QCPAxis* keyAxis, const QCPAxis* valueAxis, double x, do
     return QPoint(qRound(px), qRound(py));
 }
 
-PointsPlottable::PointsPlottable(QCPAxis* keyAxis, QCPAxis* valueAxis, const ChartSeries& series,
+PointsPlottable::PointsPlottable(QCPAxis* keyAxis, QCPAxis* valueAxis, const fit::ChartSeries& series,
                                  QColor colour)
     : QCPAbstractPlottable(keyAxis, valueAxis), series_(series), colour_(colour) {
     setSelectable(QCP::stNone);
@@ -41,7 +41,7 @@ QCPRange PointsPlottable::getValueRange(bool& foundRange, QCP::SignDomain, const
     if (!foundRange) return QCPRange();
     const auto [low, high] = std::minmax_element(
         series_.Points().begin(), series_.Points().end(),
-        [](const ChartPoint& a, const ChartPoint& b) { return a.y < b.y; });
+        [](const fit::ChartPoint& a, const fit::ChartPoint& b) { return a.y < b.y; });
     return QCPRange(low->y, high->y);
 }
 
@@ -52,7 +52,7 @@ void PointsPlottable::draw(QCPPainter* painter) {
     applyScattersAntialiasingHint(painter);
     painter->setPen(QPen(Qt::black, 1));
     const double radius = kPointerSize;
-    for (const ChartPoint& p : series_.Points()) {
+    for (const fit::ChartPoint& p : series_.Points()) {
         if (!visible.contains(p.x)) continue;
         const QPoint centre = PointPixel(keyAxis(), valueAxis(), p.x, p.y);
         painter->setBrush(PointColour(p.colour, colour_));

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <qcustomplot.h>
 
-#include "chart/ChartSeries.h"
+#include "fit/PlotData.h"
 
 namespace dopas {
 
@@ -21,7 +21,7 @@ QPoint PointPixel(const QCPAxis* keyAxis, const QCPAxis* valueAxis, double x, do
 class PointsPlottable : public QCPAbstractPlottable {
     Q_OBJECT
 public:
-    PointsPlottable(QCPAxis* keyAxis, QCPAxis* valueAxis, const ChartSeries& series, QColor colour);
+    PointsPlottable(QCPAxis* keyAxis, QCPAxis* valueAxis, const fit::ChartSeries& series, QColor colour);
 
     double selectTest(const QPointF& pos, bool onlySelectable, QVariant* details = nullptr) const override;
     QCPRange getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth) const override;
@@ -34,7 +34,7 @@ protected:
     void drawLegendIcon(QCPPainter* painter, const QRectF& rect) const override;
 
 private:
-    const ChartSeries& series_;
+    const fit::ChartSeries& series_;
     QColor colour_;
 };
 

@@ -24,7 +24,7 @@ inline constexpr std::uint32_t kRed = 0x0000FF;
 inline constexpr std::uint32_t kGreen = 0x008000;
 inline constexpr std::uint32_t kNoOwnColour = 0x20000000;  // the series' colour applies
 
-enum class Series { Points, Curve, Deviations };  // Series1, Series2, Series3
+enum class Series { Points, Curve, Deviations };
 
 class FitSink {
 public:
@@ -34,7 +34,9 @@ public:
                           std::uint32_t colour) = 0;
 };
 
-// The main window's FMinX, FMaxX and FStep, which the computation writes.
+// The abscissa range of a computation: the smallest and largest x of the
+// points and the curve's step; the curve pass then advances minX as its
+// running abscissa.
 struct FitRange {
     double minX = 0;
     double maxX = 0;

@@ -15,9 +15,9 @@ namespace dopas {
 // but within the extended one (such as "1E400") throws EOverflow.
 double StrToFloat(std::string_view text, char decimalSeparator);
 
-// True when StrToFloat accepts the text as a number (EConvertError is the
-// only error it absorbs: an out-of-range number still throws EOverflow from
-// StrToFloat but counts as a number here).
+// True when the text has the form StrToFloat accepts. It never throws: a
+// number beyond the double's range ("1E400") is a number here, and
+// StrToFloat reports its overflow when it is converted.
 bool IsValidNumber(std::string_view text, char decimalSeparator);
 
 // Number to text: rounded to 15 significant digits, trailing zeros dropped;

@@ -14,7 +14,7 @@
 
 #include "RecordingSink.h"
 #include "fit/Fit.h"
-#include "support/ReferenceFit.h"
+#include "reference/ReferenceFit.h"
 
 using namespace dopas::fit;
 

@@ -8,7 +8,7 @@
 #include "RecordingSink.h"
 #include "fit/Elimination.h"
 #include "platform/Errors.h"
-#include "support/ReferenceFit.h"
+#include "reference/ReferenceFit.h"
 
 using namespace dopas;
 using namespace dopas::fit;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/Errors.h"
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 

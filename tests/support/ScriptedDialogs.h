@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/gui/Dialogs.h"
+#include "widgets/Dialogs.h"
 
 class ScriptedDialogs : public dopas::DialogSeam {
 public:

@@ -1,6 +1,6 @@
 #include "support/TestApplication.h"
 
-#include "platform/gui/Application.h"
+#include "widgets/Application.h"
 
 QApplication& TestApplication() {
     static int argc = 1;

@@ -1,0 +1,38 @@
+#include "fit/PlotData.h"
+
+#include <algorithm>
+
+namespace dopas::fit {
+
+void ChartSeries::Clear() {
+    points_.clear();
+    if (onChange_) onChange_();
+}
+
+void ChartSeries::AddXY(double x, double y, const std::string& label, std::uint32_t colour) {
+    // The computation adds points mostly in ascending x, so the common case
+    // appends; otherwise insert after every point with the same or smaller x.
+    auto at = points_.end();
+    if (!points_.empty() && points_.back().x > x)
+        at = std::upper_bound(points_.begin(), points_.end(), x,
+                              [](double value, const ChartPoint& p) { return value < p.x; });
+    points_.insert(at, ChartPoint{x, y, label, colour});
+    if (onChange_) onChange_();
+}
+
+ChartSeries& PlotData::Of(Series series) {
+    switch (series) {
+        case Series::Points: return points;
+        case Series::Curve: return curve;
+        case Series::Deviations: break;
+    }
+    return deviations;
+}
+
+void PlotData::Clear() {
+    points.Clear();
+    curve.Clear();
+    deviations.Clear();
+}
+
+}  // namespace dopas::fit

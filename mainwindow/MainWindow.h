@@ -1,0 +1,122 @@
+#pragma once
+// The main window: the point count and degree, the grid of points, the
+// result box and the buttons that run the computation and open the other
+// windows. It gets the settings and the plot data it fills through its
+// constructor and asks for the chart window through a signal.
+
+#include <QIcon>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "fit/Fit.h"
+#include "widgets/Dialogs.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QFrame;
+
+namespace dopas {
+class ScrollBar;
+class StringGrid;
+namespace config {
+class Settings;
+}
+namespace fit {
+struct PlotData;
+}
+}  // namespace dopas
+
+namespace dopas {
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    // `exeDir`: the executable's folder, where the version-check library is
+    // looked for first.
+    MainWindow(config::Settings& settings, fit::PlotData& plot, std::string exeDir, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Start-up: reads the settings, runs the version check when they ask for
+    // it and puts the controls into their first state. False when the
+    // version check says the program is to end: the caller then ends it
+    // without showing the window.
+    bool Start();
+
+    // Sets a new point count from code: held within 2 to 1000, it brings
+    // the scroll bars, labels and grid in line (moving the point-count bar
+    // runs its change handler, which comes back here once more, nested).
+    void ApplyPointCount(int pointCount);
+
+    int PointCount() const { return pointCount_; }
+    int Degree() const { return degree_; }
+    // The abscissa range of the last computation: its smallest and largest
+    // x and the curve's step (the smallest x is the curve pass's running
+    // abscissa, so after a computation it lies past the end).
+    const fit::FitRange& LastRange() const { return range_; }
+
+signals:
+    // "Wykres": show the chart window and bring it to the front.
+    void chartRequested();
+
+private:
+    // Handlers.
+    void pointCountChanged();
+    void degreeChanged();
+    void compute();
+    void gridExited();
+    void copyResult();
+    void saveResult();
+    void loadPoints();
+    void savePoints();
+    void clearPoints();
+    void showAbout();
+    void showSettings();
+
+    bool CheckForUpdate(int flag);
+    void BuildControls();
+    void BuildMenus();
+    void ConnectHandlers();
+
+    config::Settings& settings_;
+    fit::PlotData& plot_;
+    std::string exeDir_;
+
+    QLabel* headingLabel_ = nullptr;
+    QFrame* countPanel_ = nullptr;
+    QLabel* pointCountLabel_ = nullptr;
+    ScrollBar* pointCountBar_ = nullptr;
+    QLabel* degreeLabel_ = nullptr;
+    ScrollBar* degreeBar_ = nullptr;
+    QLabel* resultCaption_ = nullptr;
+    QPlainTextEdit* resultBox_ = nullptr;
+    QFrame* buttonPanel_ = nullptr;
+    QPushButton* computeButton_ = nullptr;
+    QPushButton* chartButton_ = nullptr;
+    QPushButton* aboutButton_ = nullptr;
+    QPushButton* settingsButton_ = nullptr;
+    QLabel* gridCaption_ = nullptr;
+    StringGrid* pointGrid_ = nullptr;
+    QMenu* resultMenu_ = nullptr;
+    QAction* copyResultAction_ = nullptr;
+    QAction* saveResultAction_ = nullptr;
+    QMenu* gridMenu_ = nullptr;
+    QAction* loadPointsAction_ = nullptr;
+    QAction* savePointsAction_ = nullptr;
+    QAction* clearPointsAction_ = nullptr;
+    // One save dialog for the data save and the result export, so each
+    // offers the name last chosen in either.
+    FileDialog saveDialog_;
+    FileDialog openDialog_;
+    std::vector<QIcon> icons_;  // 0 load, 1 save, 2 clear, 3 clipboard, 4 "Oblicz"
+
+    int pointCount_ = 0;
+    int degree_ = 0;
+    int scrollGridHeight_ = 0;  // the grid's height while it shows its scroll bar
+    fit::FitRange range_;
+};
+
+}  // namespace dopas

@@ -1,0 +1,28 @@
+// The result box's menu commands: copy the report to the clipboard, or save
+// it to a text file.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+
+#include "widgets/LocalPath.h"
+#include "mainwindow/MainWindow.h"
+#include "platform/TextFile.h"
+
+namespace dopas {
+
+// Selects the whole report and puts it on the clipboard as plain text; the
+// text stays selected.
+void MainWindow::copyResult() {
+    resultBox_->selectAll();
+    QGuiApplication::clipboard()->setText(resultBox_->toPlainText());
+}
+
+// Asks for a file and writes the whole report into it in code page 1250,
+// every line followed by CR LF (an empty box gives an empty file). Throws
+// EFCreateError; a previous file then stays whole.
+void MainWindow::saveResult() {
+    if (!saveDialog_.Execute(this)) return;
+    WriteLines(LocalPath(saveDialog_.FileName()), SplitLines(resultBox_->toPlainText().toStdString()));
+}
+
+}  // namespace dopas

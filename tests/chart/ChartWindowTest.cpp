@@ -1,0 +1,355 @@
+#include "chart/ChartWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QMenu>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <qcustomplot.h>
+
+#include "chart/ChartZoomPan.h"
+#include "chart/PointsPlottable.h"
+#include "fit/PlotData.h"
+#include "platform/Errors.h"
+#include "support/FindChild.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestApplication.h"
+
+namespace {
+
+using dopas::fit::kGreen;
+using dopas::fit::kNoOwnColour;
+using dopas::fit::kRed;
+
+QString Separator() { return QLocale::system().decimalPoint(); }
+
+class ChartWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApplication();
+        form = std::make_unique<dopas::ChartWindow>(plot);
+        form->resize(640, 480);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    // Fills the series as a computation does and lets the charts redraw.
+    void Fill(const std::vector<std::pair<double, double>>& points,
+              const std::vector<std::pair<double, double>>& curve) {
+        for (auto* series : {(&plot.points), (&plot.curve), (&plot.deviations)}) series->Clear();
+        for (const auto& [x, y] : points) {
+            plot.points.AddXY(x, y, std::to_string(static_cast<long long>(x)), kRed);
+            plot.deviations.AddXY(x, y / 2, "", kNoOwnColour);
+        }
+        for (const auto& [x, y] : curve) plot.curve.AddXY(x, y, "", kGreen);
+        Redraw();
+    }
+
+    void Redraw() {
+        QCoreApplication::processEvents();
+        FunctionChart()->replot();
+        DeviationChart()->replot();
+    }
+
+    QPoint PixelOf(const dopas::fit::ChartSeries& series, int i) const {
+        return dopas::PointPixel(FunctionChart()->xAxis, FunctionChart()->yAxis, series.XValue(i), series.YValue(i));
+    }
+
+    // Puts the mouse cursor at `pixel` of the function chart and runs the readout.
+    void MoveTo(QPoint pixel) {
+        QCursor::setPos(FunctionChart()->mapToGlobal(pixel));
+        QMouseEvent move(QEvent::MouseMove, QPointF(pixel), FunctionChart()->mapToGlobal(QPointF(pixel)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(FunctionChart(), &move);
+    }
+
+    QCustomPlot* FunctionChart() const { return Child<QCustomPlot>(form.get(), "functionChart"); }
+    QCustomPlot* DeviationChart() const { return Child<QCustomPlot>(form.get(), "deviationChart"); }
+    QTabWidget* Pages() const { return Child<QTabWidget>(form.get(), "pages"); }
+    void SaveChart() const { Child<QAction>(form.get(), "saveChartAction")->trigger(); }
+
+    void ZoomFunctionChart(const QCPRange& x, const QCPRange& y) {
+        form->FunctionZoom()->ZoomTo(x, y);
+        QTRY_VERIFY(!form->FunctionZoom()->Animating());
+        FunctionChart()->replot();
+    }
+
+    QColor StatusColour() const {
+        return Child<QStatusBar>(form.get(), "statusBar")->palette().color(QPalette::WindowText);
+    }
+
+    dopas::fit::PlotData plot;
+    std::unique_ptr<dopas::ChartWindow> form;
+};
+
+TEST_F(ChartWindowTest, OpensAtTheScreenOriginWithTheWorkAreaSize) {
+    dopas::fit::PlotData freshPlot;
+    dopas::ChartWindow fresh(freshPlot);
+    const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(fresh.pos(), QPoint(0, 0));
+    EXPECT_EQ(fresh.size(), workArea.size());
+    EXPECT_FALSE(fresh.isVisible());
+    EXPECT_EQ(fresh.windowTitle(), QStringLiteral("Wykres"));
+    EXPECT_TRUE(fresh.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(Child<QTabWidget>(&fresh, "pages")->currentIndex(), 0);
+    EXPECT_EQ(Child<QTabWidget>(&fresh, "pages")->tabText(0), QStringLiteral("Funkcja :"));
+    EXPECT_EQ(Child<QTabWidget>(&fresh, "pages")->tabText(1), QStringLiteral("Bledy :"));
+    EXPECT_EQ(Child<QStatusBar>(&fresh, "statusBar")->height(), 19);
+    EXPECT_EQ(Child<QMenu>(&fresh, "chartMenu")->actions().size(), 1);
+    EXPECT_EQ(Child<QAction>(&fresh, "saveChartAction")->text(), QStringLiteral("Zapisz wykres do pliku"));
+    EXPECT_FALSE(Child<QAction>(&fresh, "saveChartAction")->icon().isNull());
+}
+
+TEST_F(ChartWindowTest, ClosingOnlyHides) {
+    Fill({{0, 1}, {1, 3}}, {{0, 1}, {1, 3}});
+    Pages()->setCurrentIndex(1);
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    form->show();
+    EXPECT_EQ(Pages()->currentIndex(), 1);
+    EXPECT_EQ(plot.points.Count(), 2);
+}
+
+TEST_F(ChartWindowTest, ReadoutShowsAMeasuredPointInBlueBold) {
+    Fill({{0.00001, 2.5}, {4, 1}}, {});
+    MoveTo(PixelOf(plot.points, 0) + QPoint(3, -3));
+    EXPECT_EQ(form->PanelText(0), QStringLiteral("Wsp X = 1E-5"));
+    EXPECT_EQ(form->PanelText(1), QStringLiteral("Wsp Y = 2") + Separator() + QStringLiteral("5"));
+    EXPECT_EQ(StatusColour(), QColor(0, 0, 255));
+    EXPECT_TRUE(Child<QStatusBar>(form.get(), "statusBar")->font().bold());
+    // The readout's labels take the status bar's font and colour.
+    EXPECT_TRUE(form->findChildren<QLabel*>().first()->font().bold());
+
+    MoveTo(PixelOf(plot.points, 0) + QPoint(4, 0));
+    EXPECT_EQ(form->PanelText(0), QString());
+    EXPECT_EQ(form->PanelText(1), QString());
+    EXPECT_EQ(StatusColour(), QColor(0, 0, 255));  // the font stays as it was
+    EXPECT_TRUE(Child<QStatusBar>(form.get(), "statusBar")->font().bold());
+}
+
+TEST_F(ChartWindowTest, ReadoutOnTheCurveShowsTheSegmentsLeftSampleInRedBold) {
+    // A flat curve between two measured points far from it.
+    Fill({{0, 10}, {10, 0}}, {{0, 5}, {2.5, 5}, {5, 5}, {7.5, 5}, {10, 5}});
+    const QPoint left = PixelOf(plot.curve, 1);
+    const QPoint right = PixelOf(plot.curve, 2);
+    MoveTo(QPoint((left.x() + right.x()) / 2, left.y()));
+    EXPECT_EQ(form->PanelText(0), QStringLiteral("Wsp X = 2") + Separator() + QStringLiteral("5"));
+    EXPECT_EQ(form->PanelText(1), QStringLiteral("Wsp Y = 5"));
+    EXPECT_EQ(StatusColour(), QColor(255, 0, 0));
+    EXPECT_TRUE(Child<QStatusBar>(form.get(), "statusBar")->font().bold());
+
+    MoveTo(right);  // a sample's own pixel
+    EXPECT_EQ(form->PanelText(0), QStringLiteral("Wsp X = 5"));
+
+    MoveTo(QPoint((left.x() + right.x()) / 2, left.y() + 2));
+    EXPECT_EQ(form->PanelText(0), QString());
+}
+
+TEST_F(ChartWindowTest, MeasuredPointWinsOverTheCurveThroughIt) {
+    Fill({{0, 0}, {1, 1}, {2, 4}}, {{0, 0}, {1, 1}, {2, 4}});
+    MoveTo(PixelOf(plot.curve, 1));
+    EXPECT_EQ(form->PanelText(0), QStringLiteral("Wsp X = 1"));
+    EXPECT_EQ(StatusColour(), QColor(0, 0, 255));
+}
+
+TEST_F(ChartWindowTest, PointsOutsideTheVisibleRangeAreNotHit) {
+    Fill({{0, 0}, {10, 10}}, {});
+    ZoomFunctionChart(QCPRange(2, 12), FunctionChart()->yAxis->range());
+    const QPoint hidden = PixelOf(plot.points, 0);
+    ASSERT_LT(hidden.x(), FunctionChart()->axisRect()->left());
+    MoveTo(hidden);
+    EXPECT_EQ(form->PanelText(0), QString());
+    MoveTo(PixelOf(plot.points, 1));
+    EXPECT_EQ(form->PanelText(0), QStringLiteral("Wsp X = 10"));
+}
+
+TEST_F(ChartWindowTest, MovingOverTheDeviationChartChangesNothing) {
+    Fill({{0, 0}, {1, 1}}, {});
+    MoveTo(PixelOf(plot.points, 1));
+    Pages()->setCurrentIndex(1);
+    QTest::mouseMove(DeviationChart(), QPoint(5, 5));
+    QTest::mouseMove(DeviationChart(), DeviationChart()->rect().center());
+    EXPECT_EQ(form->PanelText(0), QStringLiteral("Wsp X = 1"));
+    EXPECT_EQ(StatusColour(), QColor(0, 0, 255));
+}
+
+TEST_F(ChartWindowTest, MouseMovesOverTheFunctionChartRunTheReadout) {
+    Fill({{0, 0}, {1, 1}}, {});
+    QTest::mouseMove(FunctionChart(), PixelOf(plot.points, 0));
+    EXPECT_EQ(form->PanelText(0), QStringLiteral("Wsp X = 0"));
+}
+
+TEST_F(ChartWindowTest, BottomAxisShowsPointLabelsWithoutOverlap) {
+    // Twenty points a hair apart share the pixels of a few labels.
+    std::vector<std::pair<double, double>> points;
+    for (int i = 0; i < 20; ++i) points.push_back({1000000 + i, i});
+    Fill(points, {});
+    const auto ticker = FunctionChart()->xAxis->ticker().dynamicCast<QCPAxisTickerText>();
+    ASSERT_TRUE(ticker);
+    const QMap<double, QString>& ticks = ticker->ticks();
+    ASSERT_FALSE(ticks.isEmpty());
+    EXPECT_LT(ticks.size(), 20);
+    EXPECT_EQ(ticks.first(), QStringLiteral("1000000"));
+    const QFontMetricsF metrics(FunctionChart()->xAxis->tickLabelFont());
+    double lastRight = -1e9;
+    for (auto it = ticks.begin(); it != ticks.end(); ++it) {
+        const double centre = FunctionChart()->xAxis->coordToPixel(it.key());
+        const double half = metrics.horizontalAdvance(it.value()) / 2;
+        EXPECT_GE(centre - half, lastRight) << it.value().toStdString();
+        lastRight = centre + half;
+    }
+
+    // Zoomed in far enough, every label of the visible points is shown.
+    ZoomFunctionChart(QCPRange(1000000, 1000002), FunctionChart()->yAxis->range());
+    EXPECT_EQ(ticker->ticks().keys(), (QList<double>{1000000, 1000001, 1000002}));
+}
+
+TEST_F(ChartWindowTest, AxesFitTheDataAfterAComputation) {
+    Fill({{1, 2}, {3, -4}}, {{0.5, 6}, {3.5, -5}});
+    // A shown window redraws by itself once the computation has returned.
+    plot.curve.AddXY(4, 7, "", kGreen);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FunctionChart()->xAxis->range(), QCPRange(0.5, 4));
+    plot.curve.Clear();
+    plot.curve.AddXY(0.5, 6, "", kGreen);
+    plot.curve.AddXY(3.5, -5, "", kGreen);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FunctionChart()->xAxis->range(), QCPRange(0.5, 3.5));
+    EXPECT_EQ(FunctionChart()->yAxis->range(), QCPRange(-5, 6));
+    // The bar chart takes in 0 and half a bar each side, plus room for marks.
+    const QCPRange bars = DeviationChart()->yAxis->range();
+    EXPECT_EQ(DeviationChart()->xAxis->range(), QCPRange(0, 4));
+    EXPECT_GT(bars.upper, 1);
+    EXPECT_LT(bars.lower, -2);
+}
+
+TEST_F(ChartWindowTest, ZoomDragsAndPan) {
+    Fill({{0, 0}, {10, 10}}, {});
+    QCustomPlot* chart = FunctionChart();
+    const QPoint from = chart->axisRect()->rect().center();
+    const QPoint to = from + QPoint(40, 30);
+    const double x0 = chart->xAxis->pixelToCoord(from.x()), x1 = chart->xAxis->pixelToCoord(to.x());
+    QTest::mousePress(chart, Qt::LeftButton, {}, from);
+    QTest::mouseMove(chart, to);
+    QTest::mouseRelease(chart, Qt::LeftButton, {}, to);
+    EXPECT_TRUE(form->FunctionZoom()->Zoomed());
+    QTRY_VERIFY(!form->FunctionZoom()->Animating());
+    EXPECT_DOUBLE_EQ(chart->xAxis->range().lower, x0);
+    EXPECT_DOUBLE_EQ(chart->xAxis->range().upper, x1);
+
+    // A new computation keeps the zoom.
+    Fill({{0, 0}, {20, 20}}, {});
+    EXPECT_DOUBLE_EQ(chart->xAxis->range().upper, x1);
+
+    // The right button pans: dragging right shows what lies to the left.
+    const QCPRange before = chart->xAxis->range();
+    QTest::mousePress(chart, Qt::RightButton, {}, from);
+    QTest::mouseMove(chart, from + QPoint(20, 0));
+    QTest::mouseRelease(chart, Qt::RightButton, {}, from + QPoint(20, 0));
+    Redraw();
+    EXPECT_LT(chart->xAxis->range().lower, before.lower);
+    EXPECT_NEAR(chart->xAxis->range().size(), before.size(), 1e-9);
+    EXPECT_FALSE(Child<QMenu>(form.get(), "chartMenu")->isVisible());
+
+    // Dragging up and to the left returns to the full view of the data.
+    QTest::mousePress(chart, Qt::LeftButton, {}, to);
+    QTest::mouseMove(chart, from);
+    QTest::mouseRelease(chart, Qt::LeftButton, {}, from);
+    Redraw();
+    EXPECT_FALSE(form->FunctionZoom()->Zoomed());
+    EXPECT_EQ(chart->xAxis->range(), QCPRange(0, 20));
+}
+
+TEST_F(ChartWindowTest, RightClickOpensTheMenu) {
+    QTest::mousePress(FunctionChart(), Qt::RightButton, {}, QPoint(50, 50));
+    QTest::mouseRelease(FunctionChart(), Qt::RightButton, {}, QPoint(51, 50));
+    EXPECT_TRUE(Child<QMenu>(form.get(), "chartMenu")->isVisible());
+    Child<QMenu>(form.get(), "chartMenu")->hide();
+    Pages()->setCurrentIndex(1);
+    QTest::mousePress(DeviationChart(), Qt::RightButton, {}, QPoint(50, 50));
+    QTest::mouseRelease(DeviationChart(), Qt::RightButton, {}, QPoint(50, 50));
+    EXPECT_TRUE(Child<QMenu>(form.get(), "chartMenu")->isVisible());
+    Child<QMenu>(form.get(), "chartMenu")->hide();
+}
+
+class ChartWindowSaveTest : public ChartWindowTest {
+protected:
+    QString PathIn(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+};
+
+TEST_F(ChartWindowSaveTest, SavesTheFunctionChartAsShown) {
+    Fill({{0, 0}, {10, 10}}, {});
+    const QString path = PathIn(QStringLiteral("chart.bmp"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("not a picture");
+    }
+    dialogs.fileAnswers.push_back(path);
+    SaveChart();
+
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_TRUE(dialogs.fileRequests[0].save);
+    EXPECT_EQ(dialogs.fileRequests[0].request.filter, QStringLiteral("Bitmaps (*.bmp)"));
+    EXPECT_EQ(dialogs.fileRequests[0].request.defaultSuffix, QStringLiteral("bmp"));
+
+    QImage saved;
+    ASSERT_TRUE(saved.load(path, "bmp"));  // the old file was replaced
+    EXPECT_EQ(saved.size(), FunctionChart()->size());
+    EXPECT_EQ(saved.pixelColor(PixelOf(plot.points, 1)), QColor(Qt::red));
+    EXPECT_EQ(saved.pixelColor(2, 2), QColor(Qt::white));
+}
+
+TEST_F(ChartWindowSaveTest, SavesTheDeviationChartWhenItsPageIsActive) {
+    Fill({{0, 1}, {1, -1}}, {});
+    Pages()->setCurrentIndex(1);
+    form->resize(700, 500);
+    QCoreApplication::processEvents();
+    const QString path = PathIn(QStringLiteral("bars.bmp"));
+    dialogs.fileAnswers.push_back(path);
+    SaveChart();
+    QImage saved;
+    ASSERT_TRUE(saved.load(path, "bmp"));
+    EXPECT_EQ(saved.size(), DeviationChart()->size());
+    EXPECT_NE(saved.size(), FunctionChart()->size());
+    // The left wall's colour shows at the left edge of the plot area.
+    const QRect plot = DeviationChart()->axisRect()->rect();
+    EXPECT_EQ(saved.pixelColor(plot.left() + 2, plot.center().y()), QColor(83, 136, 179));
+}
+
+TEST_F(ChartWindowSaveTest, CancelSavesNothing) {
+    SaveChart();
+    EXPECT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+TEST_F(ChartWindowSaveTest, UncreatableFileThrowsAndChangesNothing) {
+    const QString blocker = PathIn(QStringLiteral("plain-file"));
+    {
+        QFile file(blocker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString path = blocker + QStringLiteral("/chart.bmp");
+    dialogs.fileAnswers.push_back(path);
+    SaveChart();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith("Cannot create file \"" + path + "\""))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(dialogs.messages[0].icon, dopas::MsgIcon::Error);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("plain-file")});
+    EXPECT_EQ(Pages()->currentIndex(), 0);
+}
+
+}  // namespace

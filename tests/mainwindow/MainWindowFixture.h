@@ -1,0 +1,77 @@
+#pragma once
+// A started main window (version check off) over plot data of its own, in
+// a directory of the test's own, with scripted dialogs that answer file
+// names. Controls are found by their object names.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QString>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "config/Settings.h"
+#include "fit/PlotData.h"
+#include "mainwindow/MainWindow.h"
+#include "platform/DecimalSeparator.h"
+#include "support/FindChild.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
+#include "support/TestApplication.h"
+#include "widgets/ScrollBar.h"
+#include "widgets/StringGrid.h"
+
+class MainWindowFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        TestApplication();
+        dir.Write("dopas.ini", "[Ustawienia]\r\nWersja=0\r\n");
+        settings = std::make_unique<dopas::config::Settings>(dir.File(""));
+        form = std::make_unique<dopas::MainWindow>(*settings, plot, dir.File(""));
+        ASSERT_TRUE(form->Start());
+        dialogs.messages.clear();
+    }
+
+    void TearDown() override { form.reset(); }
+
+    // The text with its points turned into the decimal separator in force.
+    std::string Decimal(std::string text) const {
+        for (char& c : text)
+            if (c == '.') c = dopas::SystemDecimalSeparator();
+        return text;
+    }
+
+    void SetPoints(const std::vector<std::pair<std::string, std::string>>& points) {
+        form->ApplyPointCount(static_cast<int>(points.size()));
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            Grid()->SetCell(static_cast<int>(i) + 1, 1, QString::fromStdString(points[i].first));
+            Grid()->SetCell(static_cast<int>(i) + 1, 2, QString::fromStdString(points[i].second));
+        }
+    }
+
+    dopas::StringGrid* Grid() const { return Child<dopas::StringGrid>(form.get(), "pointGrid"); }
+    dopas::ScrollBar* Bar(const char* name) const { return Child<dopas::ScrollBar>(form.get(), name); }
+    QPushButton* Button(const char* name) const { return Child<QPushButton>(form.get(), name); }
+    QLabel* Label(const char* name) const { return Child<QLabel>(form.get(), name); }
+    QAction* Action(const char* name) const { return Child<QAction>(form.get(), name); }
+    QPlainTextEdit* ResultBox() const { return Child<QPlainTextEdit>(form.get(), "resultBox"); }
+    void Compute() const { Button("computeButton")->click(); }
+
+    std::string Cell(int col, int row) const { return Grid()->Cell(col, row).toStdString(); }
+    int PointCount() const { return form->PointCount(); }
+
+    // Chooses `path` in the next file dialog.
+    void Answer(const std::string& path) { dialogs.fileAnswers.push_back(QString::fromStdString(path)); }
+
+    TempDir dir;
+    ScriptedDialogs dialogs;
+    dopas::fit::PlotData plot;
+    std::unique_ptr<dopas::config::Settings> settings;
+    std::unique_ptr<dopas::MainWindow> form;
+};

@@ -1,0 +1,60 @@
+#include "platform/DecimalSeparator.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old, hadOld_ = true;
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (hadOld_) ::setenv(name_, old_.c_str(), 1);
+        else ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::string old_;
+    bool hadOld_ = false;
+};
+
+TEST(DecimalSeparatorTest, FollowsTheNumericLocaleOfTheEnvironment) {
+    struct Case {
+        const char* lcAll;
+        const char* lcNumeric;
+        const char* lang;
+        char expected;
+    };
+    const Case cases[] = {
+        {"pl_PL.UTF-8", nullptr, nullptr, ','},
+        {"C.UTF-8", nullptr, "pl_PL.UTF-8", '.'},        // LC_ALL wins over LANG
+        {nullptr, "pl_PL.UTF-8", "C.UTF-8", ','},        // LC_NUMERIC wins over LANG
+        {nullptr, nullptr, "pl_PL.UTF-8", ','},
+        {"no_SUCH.locale", nullptr, nullptr, '.'},        // unknown: a point
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lcAll ? c.lcAll : "-") + " " + (c.lcNumeric ? c.lcNumeric : "-") + " " +
+                     (c.lang ? c.lang : "-"));
+        const ScopedEnv all("LC_ALL", c.lcAll);
+        const ScopedEnv numeric("LC_NUMERIC", c.lcNumeric);
+        const ScopedEnv lang("LANG", c.lang);
+        EXPECT_EQ(dopas::SystemDecimalSeparator(), c.expected);
+    }
+}
+
+TEST(DecimalSeparatorTest, LeavesTheProcessLocaleAlone) {
+    const ScopedEnv all("LC_ALL", "pl_PL.UTF-8");
+    EXPECT_EQ(dopas::SystemDecimalSeparator(), ',');
+    EXPECT_STREQ(std::localeconv()->decimal_point, ".");
+}
+
+}  // namespace

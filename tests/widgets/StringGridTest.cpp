@@ -1,0 +1,155 @@
+#include "widgets/StringGrid.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QApplication>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include "support/TestApplication.h"
+
+namespace {
+
+class StringGridTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto* layout = new QVBoxLayout(&window);
+        grid = new dopas::StringGrid(3, &window);
+        other = new QPushButton(QStringLiteral("other"), &window);
+        layout->addWidget(grid);
+        layout->addWidget(other);
+        grid->SetColCount(4);
+    }
+
+    // The text the view shows in a data cell, by the view's row and column.
+    QString Shown(int row, int col) const { return grid->model()->index(row, col).data().toString(); }
+    int CurrentRow() const { return grid->currentIndex().row(); }
+    int CurrentColumn() const { return grid->currentIndex().column(); }
+    void SetCurrent(int row, int col) { grid->setCurrentIndex(grid->model()->index(row, col)); }
+
+    // A cell editor has the focus.
+    bool Editing() const { return grid->isAncestorOf(QApplication::focusWidget()); }
+
+    QApplication& app = TestApplication();  // before any widget
+    QWidget window;
+    dopas::StringGrid* grid = nullptr;
+    QPushButton* other = nullptr;
+};
+
+TEST_F(StringGridTest, HiddenColumnsKeepTheirTextsAndShowThemAgain) {
+    grid->SetCell(0, 1, QStringLiteral("X"));
+    grid->SetCell(2, 0, QStringLiteral("(2)"));
+    grid->SetCell(3, 1, QStringLiteral("1.5"));
+    grid->SetCell(3, 2, QStringLiteral("abc"));
+    grid->SetColCount(2);
+    EXPECT_EQ(grid->ColCount(), 2);
+    EXPECT_EQ(grid->model()->columnCount(), 1);
+    EXPECT_EQ(grid->Cell(3, 1), QStringLiteral("1.5"));
+    grid->SetColCount(4);
+    // Shown again in the table itself, not only kept in the store.
+    EXPECT_EQ(Shown(0, 2), QStringLiteral("1.5"));
+    EXPECT_EQ(Shown(1, 2), QStringLiteral("abc"));
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("(2)"));
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("X"));
+}
+
+TEST_F(StringGridTest, ClearRowEmptiesHiddenAndHeadingCellsOfThatRowOnly) {
+    for (int col = 0; col < 4; ++col) {
+        grid->SetCell(col, 1, QStringLiteral("x%1").arg(col));
+        grid->SetCell(col, 2, QStringLiteral("y%1").arg(col));
+    }
+    grid->SetColCount(3);  // column 3 hidden
+    grid->ClearRow(1);
+    EXPECT_EQ(Shown(0, 0), QString());  // shown cells are emptied on screen too
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Vertical).toString(), QString());
+    EXPECT_EQ(Shown(1, 0), QStringLiteral("y1"));
+    grid->SetColCount(4);
+    for (int col = 0; col < 4; ++col) {
+        EXPECT_EQ(grid->Cell(col, 1), QString());
+        EXPECT_EQ(grid->Cell(col, 2), QStringLiteral("y%1").arg(col));
+    }
+}
+
+TEST_F(StringGridTest, TypedTextIsStoredAndCommitEditTakesACellStillBeingEdited) {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    grid->setFocus();
+    SetCurrent(1, 0);  // the y cell of point 0: grid cell (1, 2)
+    QTest::keyClick(grid, Qt::Key_4);  // typing opens the cell editor
+    ASSERT_TRUE(Editing());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(",5"));
+    EXPECT_EQ(grid->Cell(1, 2), QString());
+    grid->CommitEdit();
+    EXPECT_EQ(grid->Cell(1, 2), QStringLiteral("4,5"));
+    EXPECT_EQ(grid->indexWidget(grid->currentIndex()), nullptr);  // the editor is closed
+    grid->CommitEdit();  // nothing being edited: nothing changes
+    EXPECT_EQ(grid->Cell(1, 2), QStringLiteral("4,5"));
+}
+
+TEST_F(StringGridTest, TabAndShiftTabWrapThroughTheDataCellsAndNeverLeave) {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    grid->setFocus();
+    SetCurrent(1, 2);  // the last cell (3, 2)
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(CurrentRow(), 0);
+    EXPECT_EQ(CurrentColumn(), 0);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QTest::keyClick(grid, Qt::Key_Tab);  // from the end of row 1 to the start of row 2
+    EXPECT_EQ(CurrentRow(), 1);
+    EXPECT_EQ(CurrentColumn(), 0);
+    QTest::keyClick(grid, Qt::Key_Backtab);
+    EXPECT_EQ(CurrentRow(), 0);
+    EXPECT_EQ(CurrentColumn(), 2);
+    SetCurrent(0, 0);
+    QTest::keyClick(grid, Qt::Key_Backtab);
+    EXPECT_EQ(CurrentRow(), 1);
+    EXPECT_EQ(CurrentColumn(), 2);
+    EXPECT_TRUE(grid->hasFocus());
+
+    // Tab inside an open editor commits the text and goes on in the same way.
+    QTest::keyClicks(grid, QStringLiteral("7"));
+    ASSERT_TRUE(Editing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(grid->Cell(3, 2), QStringLiteral("7"));
+    EXPECT_EQ(CurrentRow(), 0);
+    EXPECT_EQ(CurrentColumn(), 0);
+    EXPECT_TRUE(grid->isAncestorOf(QApplication::focusWidget()) || grid->hasFocus());
+}
+
+TEST_F(StringGridTest, ExitedOnlyWhenFocusGoesToAnotherControlOfTheWindow) {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    int exits = 0;
+    QObject::connect(grid, &dopas::StringGrid::Exited, [&] { ++exits; });
+    grid->setFocus();
+    SetCurrent(0, 0);
+    QTest::keyClicks(grid, QStringLiteral("1"));  // focus goes into the cell editor: no exit
+    EXPECT_EQ(exits, 0);
+    QWidget dialog;  // another window taking the focus: no exit
+    dialog.show();
+    dialog.activateWindow();
+    dialog.setFocus();
+    QApplication::setActiveWindow(&dialog);
+    EXPECT_EQ(exits, 0);
+    dialog.close();
+    QApplication::setActiveWindow(&window);
+    grid->setFocus();
+    other->setFocus();
+    EXPECT_EQ(exits, 1);
+}
+
+TEST_F(StringGridTest, ClearSelectionRectRemovesTheHighlightButKeepsTexts) {
+    grid->SetCell(1, 1, QStringLiteral("3"));
+    SetCurrent(0, 0);
+    grid->SelectCells(1, 1, 3, 2);
+    ASSERT_TRUE(grid->HasSelection());
+    grid->ClearSelectionRect();
+    EXPECT_FALSE(grid->HasSelection());
+    EXPECT_FALSE(grid->currentIndex().isValid());
+    EXPECT_EQ(grid->Cell(1, 1), QStringLiteral("3"));
+}
+
+}  // namespace

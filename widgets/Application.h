@@ -1,0 +1,51 @@
+#pragma once
+// The application object and its error report. An error that escapes an
+// event handler is shown (its message, caption the application's title,
+// error icon), the handler is abandoned and the program goes on; the silent
+// abort shows nothing.
+//
+// Errors are caught where Qt hands control to the program: in notify() for
+// everything Qt delivers as an event, and in the wrapper that every handler
+// connected to a Qt signal runs in (Connect below), so that no exception
+// ever unwinds through Qt's own signal machinery.
+
+#include <QApplication>
+#include <QObject>
+#include <QString>
+#include <exception>
+#include <functional>
+#include <string>
+
+namespace dopas {
+
+class Application : public QApplication {
+    Q_OBJECT
+public:
+    Application(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// The caption of the error report (the task-bar text of the program).
+QString Title();
+void SetTitle(const QString& title);
+
+// Shows the error report for an error; EAbort shows nothing. An error that
+// is no std::exception is shown with an empty message.
+void ShowException(const std::exception& error);
+void ShowException(std::exception_ptr error);
+
+// Runs a handler and reports what escapes it.
+void RunHandler(const std::function<void()>& handler);
+
+// Connects an event handler to a Qt signal through RunHandler.
+template <typename Sender, typename Signal, typename Handler>
+QMetaObject::Connection Connect(Sender* sender, Signal signal, QObject* context, Handler handler) {
+    return QObject::connect(sender, signal, context, [handler] { RunHandler(handler); });
+}
+
+// The folder of the executable, ending in '/': dopas.ini and the version
+// library are looked for there.
+std::string ExeDir();
+
+}  // namespace dopas

@@ -1,0 +1,82 @@
+#include "widgets/Dialogs.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace dopas {
+namespace {
+
+QMessageBox::Icon ToQtIcon(MsgIcon icon) {
+    switch (icon) {
+        case MsgIcon::Information: return QMessageBox::Information;
+        case MsgIcon::Warning: return QMessageBox::Warning;
+        case MsgIcon::Error: return QMessageBox::Critical;
+        case MsgIcon::Question: return QMessageBox::Question;
+        case MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// The seam the program uses: Qt's own boxes and dialogs.
+class QtDialogs : public DialogSeam {
+public:
+    MsgResult MessageBox(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon,
+                         MsgButtons buttons) override {
+        const auto qtButtons = buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No
+                                                            : QMessageBox::StandardButtons(QMessageBox::Ok);
+        QMessageBox box(ToQtIcon(icon), caption, text, qtButtons, owner);
+        const int answer = box.exec();
+        if (buttons == MsgButtons::Ok) return MsgResult::Ok;
+        return answer == QMessageBox::Yes ? MsgResult::Yes : MsgResult::No;
+    }
+
+    std::optional<QString> OpenFileName(QWidget* owner, const FileDialogRequest& request) override {
+        return Run(owner, request, QFileDialog::AcceptOpen);
+    }
+
+    std::optional<QString> SaveFileName(QWidget* owner, const FileDialogRequest& request) override {
+        return Run(owner, request, QFileDialog::AcceptSave);
+    }
+
+    void OpenUrl(const QUrl& url) override { QDesktopServices::openUrl(url); }
+
+private:
+    static std::optional<QString> Run(QWidget* owner, const FileDialogRequest& request,
+                                      QFileDialog::AcceptMode mode) {
+        QFileDialog dialog(owner);
+        dialog.setAcceptMode(mode);
+        // Open accepts the name of a file that does not exist: the load then
+        // reports that it cannot open it. Save replaces without a question.
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setNameFilter(request.filter);
+        dialog.setDefaultSuffix(request.defaultSuffix);
+        if (!request.initialFile.isEmpty()) dialog.selectFile(request.initialFile);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+        return dialog.selectedFiles().constFirst();
+    }
+};
+
+QtDialogs qtDialogs;
+DialogSeam* current = &qtDialogs;
+
+}  // namespace
+
+DialogSeam& Dialogs() { return *current; }
+
+void SetDialogs(DialogSeam* seam) { current = seam ? seam : &qtDialogs; }
+
+FileDialog::FileDialog(Kind kind, QString filter, QString defaultSuffix)
+    : kind_(kind), filter_(std::move(filter)), defaultSuffix_(std::move(defaultSuffix)) {}
+
+bool FileDialog::Execute(QWidget* owner) {
+    const FileDialogRequest request{filter_, defaultSuffix_, fileName_};
+    const std::optional<QString> chosen = kind_ == Kind::Open ? Dialogs().OpenFileName(owner, request)
+                                                              : Dialogs().SaveFileName(owner, request);
+    if (!chosen) return false;
+    fileName_ = *chosen;
+    return true;
+}
+
+}  // namespace dopas

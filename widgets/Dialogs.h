@@ -1,0 +1,64 @@
+#pragma once
+// The one seam through which every message box, file dialog and desktop
+// link of the program passes. The program uses Qt's dialogs; the tests
+// install a scripted seam that records each request and gives the answers
+// the test wants, so no test waits on a real modal box.
+
+#include <QString>
+#include <QUrl>
+#include <optional>
+
+class QWidget;
+
+namespace dopas {
+
+enum class MsgIcon { None, Information, Warning, Error, Question };
+enum class MsgButtons { Ok, YesNo };
+enum class MsgResult { Ok, Yes, No };
+
+struct FileDialogRequest {
+    QString filter;         // Qt syntax: "Pliki tekstowe (*.txt);;Wszystkie pliki (*.*)"
+    QString defaultSuffix;  // added when the user types a name without extension
+    QString initialFile;    // the name last chosen, offered again
+};
+
+class DialogSeam {
+public:
+    virtual ~DialogSeam() = default;
+    virtual MsgResult MessageBox(QWidget* owner, const QString& text, const QString& caption,
+                                 MsgIcon icon, MsgButtons buttons) = 0;
+    // The chosen file's full path, or nothing when the user cancelled.
+    virtual std::optional<QString> OpenFileName(QWidget* owner, const FileDialogRequest& request) = 0;
+    // As OpenFileName; an existing file is accepted without a question.
+    virtual std::optional<QString> SaveFileName(QWidget* owner, const FileDialogRequest& request) = 0;
+    // Hands a link (mailto:, https:) to the desktop's handler.
+    virtual void OpenUrl(const QUrl& url) = 0;
+};
+
+// The seam in force: Qt's own unless a test installed another.
+DialogSeam& Dialogs();
+// Installs `seam` (not owned); nullptr restores Qt's.
+void SetDialogs(DialogSeam* seam);
+
+// A file dialog that remembers the name last chosen, as each of the
+// windows' open and save dialogs does.
+class FileDialog {
+public:
+    enum class Kind { Open, Save };
+    FileDialog(Kind kind, QString filter, QString defaultSuffix);
+    // Runs the dialog through the seam; true when the user chose a file,
+    // whose full path is then FileName().
+    bool Execute(QWidget* owner);
+    const QString& FileName() const { return fileName_; }
+    void SetFileName(const QString& name) { fileName_ = name; }
+    const QString& Filter() const { return filter_; }
+    const QString& DefaultSuffix() const { return defaultSuffix_; }
+
+private:
+    Kind kind_;
+    QString filter_;
+    QString defaultSuffix_;
+    QString fileName_;
+};
+
+}  // namespace dopas

@@ -1,0 +1,71 @@
+#pragma once
+// The point table's grid: a fixed heading row and column, in-place editing,
+// and one text per cell kept independently of how many columns are shown
+// (lowering the column count hides columns but keeps their texts).
+//
+// Cells are addressed as (column, row) with the fixed heading column 0 and
+// the fixed heading row 0 included. The texts live in the grid's own model;
+// the heading row is the view's horizontal header and the heading column
+// its vertical header, so both stay in place while the data cells scroll.
+// Tab and Shift+Tab move through the data cells row by row and wrap around,
+// so they never leave the grid. A cell never holds a line break or a tab:
+// the cell editor refuses them.
+
+#include <QString>
+#include <QTableView>
+
+namespace dopas {
+
+class CellModel;
+
+class StringGrid : public QTableView {
+    Q_OBJECT
+public:
+    StringGrid(int rowCount, QWidget* parent = nullptr);
+
+    // Number of columns shown, the fixed heading column included.
+    int ColCount() const;
+    void SetColCount(int count);
+    int RowCount() const { return rowCount_; }
+
+    // Text of a cell by column and row; cells of hidden columns keep theirs.
+    QString Cell(int col, int row) const;
+    void SetCell(int col, int row, const QString& text);
+    // Empties every cell of one row, hidden columns and the heading cell included.
+    void ClearRow(int row);
+
+    // The current data cell, in grid coordinates (column and row from 1),
+    // or (-1, -1) when there is none.
+    int CurrentCol() const;
+    int CurrentRow() const;
+    void SetCurrentCell(int col, int row);
+    // Selects the data cells of the rectangle (grid coordinates, inclusive).
+    void SelectCells(int left, int top, int right, int bottom);
+    bool HasSelection() const;
+
+    // Commits a cell still being edited, so its new text counts.
+    void CommitEdit();
+    // Removes the highlight of the selection (selection rectangle -1,-1,-1,-1).
+    void ClearSelectionRect();
+
+    static constexpr int kColumnWidth = 50;
+    static constexpr int kRowHeight = 24;
+
+signals:
+    // Focus went to another control of the window (not to a menu or dialog).
+    void Exited();
+    // The user changed a cell's text in its editor.
+    void CellEdited(int col, int row, const QString& before, const QString& after);
+
+protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+
+private:
+    void FocusMoved(QWidget* from, QWidget* to);
+    bool Owns(const QWidget* widget) const;
+
+    int rowCount_;
+    CellModel* cells_;
+};
+
+}  // namespace dopas
