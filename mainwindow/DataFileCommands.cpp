@@ -99,10 +99,7 @@ void MainWindow::savePoints() {
     pointGrid_->CommitEdit();
     std::vector<std::string> xTexts;
     std::vector<std::string> yTexts;
-    for (int col = 1; col <= pointCount_; ++col) {
-        xTexts.push_back(pointGrid_->Cell(col, 1).toStdString());
-        yTexts.push_back(pointGrid_->Cell(col, 2).toStdString());
-    }
+    PointTexts(xTexts, yTexts);
     io::WritePointFile(LocalPath(saveDialog_.FileName()), xTexts, yTexts, settings_.SeriesLayout());
 }
 

@@ -288,16 +288,20 @@ void MainWindow::ApplyPointCount(int pointCount) {
         pointGrid_->SetCell(k, 0, QStringLiteral("(%1)").arg(QString::fromStdString(IntToStr(k))));
 }
 
+void MainWindow::PointTexts(std::vector<std::string>& xTexts, std::vector<std::string>& yTexts) const {
+    for (int point = 1; point <= pointCount_; ++point) {
+        xTexts.push_back(pointGrid_->Cell(point, 1).toStdString());
+        yTexts.push_back(pointGrid_->Cell(point, 2).toStdString());
+    }
+}
+
 void MainWindow::gridExited() { pointGrid_->ClearSelectionRect(); }
 
 void MainWindow::compute() {
     pointGrid_->CommitEdit();
     std::vector<std::string> xTexts;
     std::vector<std::string> yTexts;
-    for (int point = 1; point <= pointCount_; ++point) {
-        xTexts.push_back(pointGrid_->Cell(point, 1).toStdString());
-        yTexts.push_back(pointGrid_->Cell(point, 2).toStdString());
-    }
+    PointTexts(xTexts, yTexts);
     const char separator = SystemDecimalSeparator();
     if (const auto invalid = fit::FindInvalidCell(xTexts, yTexts, separator)) {
         const char* message = *invalid == fit::CellKind::X ? fit::kInvalidNumberX : fit::kInvalidNumberY;

@@ -77,6 +77,8 @@ private:
     void showSettings();
 
     bool CheckForUpdate(int flag);
+    // Appends the x and y texts of the points shown, in point order.
+    void PointTexts(std::vector<std::string>& xTexts, std::vector<std::string>& yTexts) const;
     void BuildControls();
     void BuildMenus();
     void ConnectHandlers();
