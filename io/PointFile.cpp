@@ -1,14 +1,81 @@
 #include "io/PointFile.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <poll.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "platform/Errors.h"
 #include "platform/TextFile.h"
 
 namespace dopas::io {
 
-PointFileContents ReadPointFile(const std::string& path, bool seriesLayout) {
+namespace {
+
+// A new file that has no name, so that it goes away with its descriptor:
+// in $TMPDIR (when absolute) or /tmp. -1 with errno set when it cannot be
+// made.
+int AnonymousTemporaryFile() {
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::string folder = tmpdir && tmpdir[0] == '/' ? tmpdir : "/tmp";
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+    // A file system without unnamed files: a named one, unlinked at once.
+    std::string pattern = folder + "/dopas-XXXXXX";
+    const int named = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (named >= 0) ::unlink(pattern.c_str());
+    return named;
+}
+
+// Reads everything the descriptor gives into an anonymous temporary file,
+// stopping at the first NUL byte (where the text ends: nothing after it is
+// read, so that a device like /dev/zero ends at once), and returns the copy
+// positioned at its start.
+FileHandle SpillToTemporaryFile(int fd, const std::string& name) {
+    FileHandle copy(AnonymousTemporaryFile());
+    if (!copy.IsOpen()) throw EFOpenError(name, std::strerror(errno));
+    constexpr size_t kBufferSize = 64 * 1024;
+    const std::unique_ptr<char[]> buffer(new char[kBufferSize]);
+    for (bool ended = false; !ended;) {
+        const ssize_t got = ::read(fd, buffer.get(), kBufferSize);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {  // a descriptor left non-blocking: wait for it
+                pollfd wait{fd, POLLIN, 0};
+                ::poll(&wait, 1, -1);
+                continue;
+            }
+            throw EFOpenError(name, std::strerror(errno));
+        }
+        std::string_view bytes(buffer.get(), static_cast<size_t>(got));
+        if (const size_t nul = bytes.find('\0'); nul != std::string_view::npos) bytes = bytes.substr(0, nul + 1);
+        ended = got == 0 || bytes.back() == '\0';
+        while (!bytes.empty()) {
+            const ssize_t written = ::write(copy.Get(), bytes.data(), bytes.size());
+            if (written < 0) {
+                if (errno == EINTR) continue;
+                throw EFOpenError(name, std::strerror(errno));
+            }
+            bytes.remove_prefix(static_cast<size_t>(written));
+        }
+    }
+    if (::lseek(copy.Get(), 0, SEEK_SET) < 0) throw EFOpenError(name, std::strerror(errno));
+    return copy;
+}
+
+}  // namespace
+
+PointFileContents ReadPointFile(int fd, const std::string& name, bool seriesLayout) {
+    const off_t start = ::lseek(fd, 0, SEEK_CUR);
+    if (start < 0) throw EFOpenError(name, std::strerror(errno));
     PointFileContents contents;
-    contents.lineCount = ForEachLine(path, 0, [](long long, std::string_view, bool) { return true; });
+    contents.lineCount = ForEachLine(fd, name, 0, [](long long, std::string_view, bool) { return true; });
     contents.pointsInFile = contents.lineCount / 2;
     if (contents.pointsInFile < 2) return contents;
 
@@ -18,7 +85,8 @@ PointFileContents ReadPointFile(const std::string& path, bool seriesLayout) {
     const long long yStart = contents.lineCount / 2;
     const long long lastNeeded = seriesLayout ? yStart + n - 1 : 2 * n - 1;
 
-    ForEachLine(path, kMaxValueBytes, [&](long long index, std::string_view text, bool cut) {
+    if (::lseek(fd, start, SEEK_SET) < 0) throw EFOpenError(name, std::strerror(errno));
+    ForEachLine(fd, name, kMaxValueBytes, [&](long long index, std::string_view text, bool cut) {
         std::string* cell = nullptr;
         if (seriesLayout) {
             if (index < n)
@@ -35,6 +103,20 @@ PointFileContents ReadPointFile(const std::string& path, bool seriesLayout) {
         return index < lastNeeded;
     });
     return contents;
+}
+
+PointFileContents ReadPointFile(const std::string& path, bool seriesLayout) {
+    const FileHandle file = OpenRegularFile(path);
+    return ReadPointFile(file.Get(), path, seriesLayout);
+}
+
+PointFileContents ReadPointStream(int fd, const std::string& name, bool seriesLayout) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw EFOpenError(name, std::strerror(errno));
+    if (S_ISDIR(st.st_mode)) throw EFOpenError(name, std::strerror(EISDIR));
+    if (S_ISREG(st.st_mode)) return ReadPointFile(fd, name, seriesLayout);
+    const FileHandle copy = SpillToTemporaryFile(fd, name);
+    return ReadPointFile(copy.Get(), name, seriesLayout);
 }
 
 std::vector<std::string> PointFileLines(const std::vector<std::string>& xTexts,

@@ -24,14 +24,30 @@ struct PointFileContents {
 
 // Reads what a load needs, in small bounded memory whatever the file's
 // size: one pass counts the lines, a second keeps only the lines of the
-// points loaded and stops after the last of them. In the series layout the
-// y values start at line lineCount / 2 + 1 (counted from 1), in the
-// alternating layout x and y of point i stand at lines 2i - 1 and 2i.
+// points loaded and stops after the last of them; the file is opened once.
+// In the series layout the y values start at line lineCount / 2 + 1
+// (counted from 1), in the alternating layout x and y of point i stand at
+// lines 2i - 1 and 2i.
 // A kept line longer than kMaxValueBytes cannot be a number anyone means;
 // only its first kMaxValueBytes bytes are kept, followed by "…", which no
 // number check accepts, so the line is replaced like any other non-number.
-// Throws EFOpenError.
+// Only an ordinary file is read: a FIFO (even one without a writer), a
+// device, a socket or a folder is refused at once, never waited on.
+// Throws EFOpenError naming the path.
 PointFileContents ReadPointFile(const std::string& path, bool seriesLayout);
+
+// The same from an open descriptor of an ordinary file (or anything else
+// that can seek back), read from its current position. `name` names the
+// file in an error (EFOpenError).
+PointFileContents ReadPointFile(int fd, const std::string& name, bool seriesLayout);
+
+// The same from any readable descriptor, for the command line: an ordinary
+// file is read in place; anything else (a pipe, a FIFO, a terminal, a
+// device) is read once, to its end or to its first NUL byte (where its text
+// ends), into an anonymous temporary file that is then read. A folder is
+// refused. Throws EFOpenError naming `name`, also when the temporary file
+// cannot be made or filled.
+PointFileContents ReadPointStream(int fd, const std::string& name, bool seriesLayout);
 
 // The lines of a file holding these points (x and y texts of equal count)
 // in the layout's order.

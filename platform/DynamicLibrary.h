@@ -2,14 +2,19 @@
 // Loading a shared library and looking up an export (dlopen / dlsym).
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace dopas {
 
 class DynamicLibrary {
 public:
-    // Loads the library by its bare file name: first from `preferredDir`
-    // (the executable's directory), then by the system's library search.
-    // The current directory is never searched. IsLoaded() tells the outcome.
+    // Loads the library by its bare file name, trying the paths of
+    // LibraryCandidates in order. The current directory is never searched,
+    // whatever the environment says: the system's loader would read an empty
+    // or relative element of LD_LIBRARY_PATH as the current directory, so
+    // the loader is only ever given absolute paths. IsLoaded() tells the
+    // outcome.
     DynamicLibrary(const std::string& fileName, const std::string& preferredDir);
     ~DynamicLibrary();  // releases the library
     DynamicLibrary(const DynamicLibrary&) = delete;
@@ -22,5 +27,28 @@ public:
 private:
     void* handle_ = nullptr;
 };
+
+// The folders where the system keeps shared libraries, in the order they
+// are searched, each an absolute path without a trailing "/", each once:
+// - the elements of `libraryPath` (LD_LIBRARY_PATH: separated by ":" or
+//   ";"), of which only the absolute ones count: an empty element, or one
+//   such as "lib" or "$ORIGIN/lib", is passed over;
+// - the folders named in `configFile` (/etc/ld.so.conf) and in the files of
+//   its "include" lines (patterns, relative ones read from the including
+//   file's folder; nested at most 8 deep), "#" starting a comment and
+//   "hwcap" lines passed over;
+// - the default folders: those of the machine's architecture
+//   (/lib/x86_64-linux-gnu, /usr/lib/x86_64-linux-gnu on x86-64 Debian), the
+//   folder of the C library in use, /lib64, /usr/lib64, /lib and /usr/lib.
+std::vector<std::string> SystemLibraryFolders(std::string_view libraryPath, const std::string& configFile);
+
+// The same for this process: LD_LIBRARY_PATH (unless the process runs with
+// raised privileges, where the loader ignores it too) and /etc/ld.so.conf.
+std::vector<std::string> SystemLibraryFolders();
+
+// The absolute paths DynamicLibrary tries for a file name, in order: the
+// file in `preferredDir` (when that is absolute), then, for a bare file
+// name (without "/"), the file in each of SystemLibraryFolders().
+std::vector<std::string> LibraryCandidates(const std::string& fileName, const std::string& preferredDir);
 
 }  // namespace dopas

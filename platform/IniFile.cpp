@@ -1,12 +1,14 @@
 #include "platform/IniFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <fcntl.h>
 #include <optional>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-#include <vector>
 
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
@@ -14,29 +16,6 @@
 namespace dopas {
 
 namespace {
-
-// One line of the file with the line end it had ("" for a last line
-// without one), so that lines we do not change are written back byte for
-// byte.
-struct IniLine {
-    std::string text;
-    std::string end;
-};
-
-std::vector<IniLine> SplitKeepingEnds(std::string_view bytes) {
-    std::vector<IniLine> lines;
-    while (!bytes.empty()) {
-        const size_t stop = bytes.find_first_of("\r\n");
-        if (stop == std::string_view::npos) {
-            lines.push_back({std::string(bytes), ""});
-            break;
-        }
-        const size_t endLength = bytes.substr(stop, 2) == "\r\n" ? 2 : 1;
-        lines.push_back({std::string(bytes.substr(0, stop)), std::string(bytes.substr(stop, endLength))});
-        bytes.remove_prefix(stop + endLength);
-    }
-    return lines;
-}
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
@@ -70,33 +49,55 @@ std::optional<std::pair<std::string_view, std::string_view>> KeyAndValue(std::st
     return std::pair(Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)));
 }
 
-// Where a key is, or would go, in the lines of the file.
-struct KeyPlace {
-    bool sectionFound = false;
-    size_t insertAt = 0;            // after the section's last non-blank line
-    std::optional<size_t> keyLine;  // the first line of the key in the section
+// One line of the text: where it starts, where its text ends and where
+// the next line starts (after its line end of CR LF, LF or CR, if any).
+struct LineSpan {
+    size_t begin = 0;
+    size_t textEnd = 0;
+    size_t end = 0;
 };
 
-KeyPlace FindKey(const std::vector<IniLine>& lines, std::string_view section, std::string_view key) {
+// Calls `onLine(span, text)` for each line of the text in order until it
+// returns false.
+template <typename OnLine>
+void ForEachIniLine(std::string_view text, OnLine onLine) {
+    for (size_t at = 0; at < text.size();) {
+        const size_t stop = std::min(text.find_first_of("\r\n", at), text.size());
+        const size_t endLength = stop == text.size() ? 0 : text.substr(stop, 2) == "\r\n" ? 2 : 1;
+        const LineSpan span{at, stop, stop + endLength};
+        if (!onLine(span, text.substr(at, stop - at))) return;
+        at = span.end;
+    }
+}
+
+// Where a key is, or would go, in the text of the file.
+struct KeyPlace {
+    bool sectionFound = false;
+    LineSpan insertAfter;             // the section's line or its last non-blank line
+    std::optional<LineSpan> keyLine;  // the first line of the key in the section
+};
+
+KeyPlace FindKey(std::string_view text, std::string_view section, std::string_view key) {
     KeyPlace place;
     bool inSection = false;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (const auto name = SectionName(lines[i].text)) {
-            if (place.sectionFound) break;  // the first section of that name ends here
+    ForEachIniLine(text, [&](const LineSpan& span, std::string_view line) {
+        if (const auto name = SectionName(line)) {
+            if (place.sectionFound) return false;  // the first section of that name ends here
             inSection = SameName(*name, section);
             if (inSection) {
                 place.sectionFound = true;
-                place.insertAt = i + 1;
+                place.insertAfter = span;
             }
-            continue;
+            return true;
         }
-        if (!inSection || Trim(lines[i].text).empty()) continue;
-        place.insertAt = i + 1;
+        if (!inSection || Trim(line).empty()) return true;
+        place.insertAfter = span;
         if (!place.keyLine) {
-            const auto entry = KeyAndValue(lines[i].text);
-            if (entry && SameName(entry->first, key)) place.keyLine = i;
+            const auto entry = KeyAndValue(line);
+            if (entry && SameName(entry->first, key)) place.keyLine = span;
         }
-    }
+        return true;
+    });
     return place;
 }
 
@@ -139,10 +140,45 @@ std::optional<long long> WholeNumber(std::string_view text) {
     return negative ? -magnitude : magnitude;
 }
 
-// The file's bytes; empty when there is no file.
-std::string ExistingBytes(const std::string& path) {
-    if (::access(path.c_str(), F_OK) != 0 && errno == ENOENT) return {};
-    return ReadBytes(path);
+// What reading the head of the file found.
+enum class Head {
+    Missing,     // no file: the text is empty
+    Read,        // the text holds the file's lines that end within kMaxBytes
+    Unreadable,  // cannot be opened or read, or no ordinary file
+};
+
+// Reads the lines that end within the first kMaxBytes of the file into
+// `text`; `cut` tells that the file goes on beyond them. The file is opened
+// without waiting (O_NONBLOCK), so that a FIFO without a writer or a device
+// is seen and refused, never waited on or read without end.
+Head ReadHead(const std::string& path, std::string& text, bool& cut) {
+    text.clear();
+    cut = false;
+    const FileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!file.IsOpen()) return errno == ENOENT ? Head::Missing : Head::Unreadable;
+    struct stat st {};
+    if (::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return Head::Unreadable;
+    // One byte more than the limit tells whether the file goes on.
+    text.resize(TIniFile::kMaxBytes + 1);
+    size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(file.Get(), text.data() + got, text.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return Head::Unreadable;
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    text.resize(got);
+    if (got > TIniFile::kMaxBytes) {
+        // Only whole lines count: a line cut by the limit could read as
+        // another value ("Dane=10" as "Dane=1").
+        cut = true;
+        const size_t lastEnd = text.find_last_of("\r\n", TIniFile::kMaxBytes - 1);
+        text.resize(lastEnd == std::string::npos ? 0 : lastEnd + 1);
+    }
+    return Head::Read;
 }
 
 }  // namespace
@@ -150,15 +186,13 @@ std::string ExistingBytes(const std::string& path) {
 TIniFile::TIniFile(std::string path) : path_(std::move(path)) {}
 
 bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool defaultValue) const {
-    std::vector<IniLine> lines;
-    try {
-        lines = SplitKeepingEnds(ExistingBytes(path_));
-    } catch (const EFOpenError&) {
-        return defaultValue;
-    }
-    const KeyPlace place = FindKey(lines, Utf8ToCp1250(section), Utf8ToCp1250(key));
+    std::string text;
+    bool cut = false;
+    if (ReadHead(path_, text, cut) != Head::Read) return defaultValue;
+    const KeyPlace place = FindKey(text, Utf8ToCp1250(section), Utf8ToCp1250(key));
     if (!place.keyLine) return defaultValue;
-    const std::optional<long long> number = WholeNumber(Unquoted(KeyAndValue(lines[*place.keyLine].text)->second));
+    const std::string_view line(text.data() + place.keyLine->begin, place.keyLine->textEnd - place.keyLine->begin);
+    const std::optional<long long> number = WholeNumber(Unquoted(KeyAndValue(line)->second));
     return number ? *number != 0 : defaultValue;
 }
 
@@ -167,26 +201,31 @@ void TIniFile::WriteBool(const std::string& section, const std::string& key, boo
         const std::string section1250 = Utf8ToCp1250(section);
         const std::string key1250 = Utf8ToCp1250(key);
         const std::string valueText = value ? "1" : "0";
-        std::vector<IniLine> lines = SplitKeepingEnds(ExistingBytes(path_));
-        const KeyPlace place = FindKey(lines, section1250, key1250);
-
-        // A line we add must not run on from the line before it.
-        auto addLine = [&lines](size_t at, std::string text) {
-            if (at > 0 && lines[at - 1].end.empty()) lines[at - 1].end = "\r\n";
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), IniLine{std::move(text), "\r\n"});
-        };
-        if (place.keyLine) {
-            std::string& line = lines[*place.keyLine].text;
-            line = std::string(KeyAndValue(line)->first) + "=" + valueText;
-        } else if (place.sectionFound) {
-            addLine(place.insertAt, key1250 + "=" + valueText);
-        } else {
-            addLine(lines.size(), "[" + section1250 + "]");
-            addLine(lines.size(), key1250 + "=" + valueText);
-        }
+        std::string text;
+        bool cut = false;
+        const Head head = ReadHead(path_, text, cut);
+        // Writing back only the part read would cut the user's file.
+        if (head == Head::Unreadable || cut) throw EIniFileException(path_);
+        const KeyPlace place = FindKey(text, section1250, key1250);
 
         std::string bytes;
-        for (const IniLine& line : lines) bytes += line.text + line.end;
+        bytes.reserve(text.size() + section1250.size() + key1250.size() + 8);
+        if (place.keyLine) {
+            const LineSpan& line = *place.keyLine;
+            const std::string_view lineText(text.data() + line.begin, line.textEnd - line.begin);
+            bytes.append(text, 0, line.begin);
+            bytes.append(KeyAndValue(lineText)->first);
+            bytes.append("=" + valueText);
+            bytes.append(text, line.textEnd);
+        } else {
+            // A line we add must not run on from the line before it.
+            const size_t at = place.sectionFound ? place.insertAfter.end : text.size();
+            bytes.append(text, 0, at);
+            if (at > 0 && bytes.back() != '\r' && bytes.back() != '\n') bytes += "\r\n";
+            if (!place.sectionFound) bytes += "[" + section1250 + "]\r\n";
+            bytes += key1250 + "=" + valueText + "\r\n";
+            bytes.append(text, at);
+        }
         WriteBytes(path_, bytes);
     } catch (const Exception&) {
         throw EIniFileException(path_);

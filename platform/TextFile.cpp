@@ -2,12 +2,15 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <iconv.h>
 #include <memory>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include "platform/Errors.h"
@@ -156,52 +159,122 @@ private:
 
 // ---- Files ------------------------------------------------------------------
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() { if (fd_ >= 0) ::close(fd_); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return fd_; }
-    // Closes now so that a failing close is seen; false with errno set then.
-    bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
+// Closes the descriptor now so that a failing close is seen; 0 or errno.
+int CloseNow(FileHandle& file) { return ::close(file.Release()) == 0 ? 0 : errno; }
 
-private:
-    int fd_;
-};
-
-bool WriteAll(int fd, std::string_view bytes) {
+// Writes all bytes from `offset` on; 0 or errno.
+int WriteAllAt(int fd, std::string_view bytes, off_t offset) {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
         if (written < 0) {
             if (errno == EINTR) continue;
-            return false;
+            return errno;
         }
+        if (written == 0) return EIO;  // no progress: never loop for ever
         bytes.remove_prefix(static_cast<size_t>(written));
+        offset += written;
     }
-    return true;
+    return 0;
 }
 
-// The file a path names, following a symbolic link, so that saving through
-// a link writes the file it points to instead of replacing the link.
+void ClearNonBlocking(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0 && (flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+// Why a file is no ordinary file, to be read or written as one; null when
+// it is one.
+const char* NotOrdinaryKind(mode_t mode) {
+    if (S_ISDIR(mode)) return std::strerror(EISDIR);
+    if (!S_ISREG(mode)) return kNotARegularFile;
+    return nullptr;
+}
+
+// The hops a chain of symbolic links may take, as the system allows.
+constexpr int kMaxLinkHops = 40;
+
+// The file a path names, following symbolic links, so that saving through
+// a link writes the file it points to instead of replacing the link. When
+// the last link of the chain dangles, the path it names is the file to
+// create, as a plain write through the link would. Throws EFCreateError
+// (ELOOP) for a chain that never ends.
 std::string ResolvedTarget(const std::string& path) {
     struct stat link {};
     if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
-    return resolved ? std::string(resolved.get()) : path;
+    struct stat end {};
+    if (::stat(path.c_str(), &end) == 0) {
+        std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+        return resolved ? std::string(resolved.get()) : path;
+    }
+    if (errno == ELOOP) throw EFCreateError(path, SystemReason(ELOOP));
+
+    // A dangling link: follow the chain by hand to the name that is missing.
+    // A relative link is read from the folder that holds the link.
+    std::string current = path;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        if (::lstat(current.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return current;
+        char buffer[PATH_MAX];
+        const ssize_t length = ::readlink(current.c_str(), buffer, sizeof buffer);
+        if (length < 0) throw EFCreateError(path, SystemReason(errno));
+        if (static_cast<size_t>(length) == sizeof buffer) throw EFCreateError(path, SystemReason(ENAMETOOLONG));
+        const std::string contents(buffer, static_cast<size_t>(length));
+        if (contents.empty()) throw EFCreateError(path, SystemReason(ENOENT));
+        if (contents.front() == '/') {
+            current = contents;
+        } else {
+            const size_t slash = current.rfind('/');
+            current = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + contents;
+        }
+    }
+    throw EFCreateError(path, SystemReason(ELOOP));
 }
 
-// Truncates and rewrites the file itself: for files that cannot be replaced
-// (devices, pipes, or a writable file in a directory that takes no new
-// file). Returns 0 or the error number.
-int WriteInPlace(const std::string& target, std::string_view bytes) {
-    FileDescriptor file(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-    if (file.Get() < 0 || !WriteAll(file.Get(), bytes) || !file.Close()) return errno;
-    return 0;
+// File systems that write a changed block anew elsewhere (copy on write):
+// overwriting a file there needs free room even where the file already has
+// its blocks, so room reserved beforehand does not cover a rewrite.
+bool CopiesOnWrite(int fd) {
+    struct statfs info {};
+    if (::fstatfs(fd, &info) != 0) return false;
+    const auto type = static_cast<unsigned long>(info.f_type);
+    return type == 0x9123683EUL /* btrfs */ || type == 0xCA451A4EUL /* bcachefs */;
+}
+
+// Rewrites the file itself, for a writable file in a folder that takes no
+// new file. Its old contents must survive a failure, so nothing is written
+// before the disk has given room for all of the new contents: blocks for
+// the whole new length (holes of the old file included) are reserved
+// without changing the file's size or contents (fallocate with
+// FALLOC_FL_KEEP_SIZE; posix_fallocate is not used, as it grows the file,
+// and where the file system cannot reserve, the C library emulates it by
+// writing to the file), then the bytes are written from the start and the
+// file cut to their length. A file system that cannot reserve room, or
+// that copies on write, gets no rewrite: the save is refused instead, the
+// file left alone.
+void WriteInPlace(const std::string& path, const std::string& target, std::string_view bytes) {
+    FileHandle file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!file.IsOpen()) throw EFCreateError(path, SystemReason(errno));
+    struct stat st {};
+    if (::fstat(file.Get(), &st) != 0) throw EFCreateError(path, SystemReason(errno));
+    if (const char* kind = NotOrdinaryKind(st.st_mode)) throw EFCreateError(path, kind);
+    ClearNonBlocking(file.Get());
+
+    const auto size = static_cast<off_t>(bytes.size());
+    // A write past the process's file-size limit would stop half way.
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<rlim_t>(size) > limit.rlim_cur)
+        throw EFCreateError(path, SystemReason(EFBIG));
+    if (CopiesOnWrite(file.Get())) throw EFCreateError(path, SystemReason(EOPNOTSUPP));
+    if (size > 0) {
+        int reserved;
+        do reserved = ::fallocate(file.Get(), FALLOC_FL_KEEP_SIZE, 0, size);
+        while (reserved != 0 && errno == EINTR);
+        if (reserved != 0) throw EFCreateError(path, SystemReason(errno));
+    }
+    if (const int error = WriteAllAt(file.Get(), bytes, 0)) throw EFCreateError(path, SystemReason(error));
+    if (::ftruncate(file.Get(), size) != 0 || ::fsync(file.Get()) != 0)
+        throw EFCreateError(path, SystemReason(errno));
+    if (const int error = CloseNow(file)) throw EFCreateError(path, SystemReason(error));
 }
 
 // A new file beside the target, removed again unless it was renamed over
@@ -218,32 +291,30 @@ public:
         for (int attempt = 0; attempt < 100; ++attempt) {
             seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
             path_ = directory + ".dopas-" + std::to_string(seed >> 16) + ".tmp";
-            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd_ >= 0 || errno != EEXIST) break;
+            file_ = FileHandle(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+            if (file_.IsOpen() || errno != EEXIST) break;
         }
-        if (fd_ < 0) {
+        if (!file_.IsOpen()) {
             error_ = errno;
             path_.clear();
         }
     }
     ~TemporaryFile() {
-        if (fd_ >= 0) ::close(fd_);
+        file_ = FileHandle();
         if (!path_.empty()) ::unlink(path_.c_str());
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
-    int Fd() const { return fd_; }
+    bool IsOpen() const { return file_.IsOpen(); }
+    int Fd() const { return file_.Get(); }
     // Why the file could not be created.
     int Error() const { return error_; }
 
     // Flushes to the disk, closes and renames over the target; 0 or errno.
     int Commit(const std::string& target) {
-        if (::fsync(fd_) != 0) return errno;
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) return errno;
+        if (::fsync(file_.Get()) != 0) return errno;
+        if (const int error = CloseNow(file_)) return error;
         if (::rename(path_.c_str(), target.c_str()) != 0) return errno;
         path_.clear();
         return 0;
@@ -251,11 +322,23 @@ public:
 
 private:
     std::string path_;
-    int fd_ = -1;
+    FileHandle file_;
     int error_ = 0;
 };
 
 }  // namespace
+
+FileHandle::~FileHandle() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.Release();
+    }
+    return *this;
+}
 
 std::string Utf8ToCp1250(std::string_view utf8) { return ToCp1250().Convert(utf8); }
 
@@ -273,17 +356,25 @@ std::vector<std::string> SplitLines(std::string_view text) {
     return lines;
 }
 
-long long ForEachLine(const std::string& path, size_t maxKept, const LineHandler& onLine) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0) throw EFOpenError(path, SystemReason(errno));
+FileHandle OpenRegularFile(const std::string& path) {
+    FileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!file.IsOpen()) throw EFOpenError(path, SystemReason(errno));
+    struct stat st {};
+    if (::fstat(file.Get(), &st) != 0) throw EFOpenError(path, SystemReason(errno));
+    if (const char* kind = NotOrdinaryKind(st.st_mode)) throw EFOpenError(path, kind);
+    ClearNonBlocking(file.Get());
+    return file;
+}
+
+long long ForEachLine(int fd, const std::string& name, size_t maxKept, const LineHandler& onLine) {
     constexpr size_t kBufferSize = 64 * 1024;
     const std::unique_ptr<char[]> buffer(new char[kBufferSize]);
     LineSplitter splitter(maxKept, onLine);
     for (;;) {
-        const ssize_t got = ::read(file.Get(), buffer.get(), kBufferSize);
+        const ssize_t got = ::read(fd, buffer.get(), kBufferSize);
         if (got < 0) {
             if (errno == EINTR) continue;
-            throw EFOpenError(path, SystemReason(errno));
+            throw EFOpenError(name, SystemReason(errno));
         }
         if (got == 0) break;
         if (!splitter.Feed(std::string_view(buffer.get(), static_cast<size_t>(got)))) return splitter.Count();
@@ -292,9 +383,13 @@ long long ForEachLine(const std::string& path, size_t maxKept, const LineHandler
     return splitter.Count();
 }
 
+long long ForEachLine(const std::string& path, size_t maxKept, const LineHandler& onLine) {
+    const FileHandle file = OpenRegularFile(path);
+    return ForEachLine(file.Get(), path, maxKept, onLine);
+}
+
 std::string ReadBytes(const std::string& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0) throw EFOpenError(path, SystemReason(errno));
+    const FileHandle file = OpenRegularFile(path);
     std::string bytes;
     char buffer[16 * 1024];
     for (;;) {
@@ -322,28 +417,26 @@ void WriteBytes(const std::string& path, std::string_view bytes) {
     const std::string target = ResolvedTarget(path);
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (!exists && errno != ENOENT) throw EFCreateError(path, SystemReason(errno));
     if (exists) {
-        if (S_ISDIR(existing.st_mode)) throw EFCreateError(path, SystemReason(EISDIR));
+        // Only an ordinary file is written: a FIFO or device is never opened,
+        // so that a save can never wait on one.
+        if (const char* kind = NotOrdinaryKind(existing.st_mode)) throw EFCreateError(path, kind);
         // Replacing would succeed in a writable directory; refuse a file
         // that the user may not write, as writing it in place would.
         if (::access(target.c_str(), W_OK) != 0) throw EFCreateError(path, SystemReason(errno));
-        if (!S_ISREG(existing.st_mode)) {
-            if (const int error = WriteInPlace(target, bytes)) throw EFCreateError(path, SystemReason(error));
-            return;
-        }
     }
 
     TemporaryFile temporary(target);
     if (!temporary.IsOpen()) {
         const int error = temporary.Error();
         if (exists && (error == EACCES || error == EPERM || error == EROFS)) {
-            if (const int inPlaceError = WriteInPlace(target, bytes))
-                throw EFCreateError(path, SystemReason(inPlaceError));
+            WriteInPlace(path, target, bytes);
             return;
         }
         throw EFCreateError(path, SystemReason(error));
     }
-    if (!WriteAll(temporary.Fd(), bytes)) throw EFCreateError(path, SystemReason(errno));
+    if (const int error = WriteAllAt(temporary.Fd(), bytes, 0)) throw EFCreateError(path, SystemReason(error));
     if (exists) {
         // The replacement keeps the permission bits of the file it replaces,
         // and its owner where the user may set it (root saving a user's file).

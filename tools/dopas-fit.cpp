@@ -4,18 +4,24 @@
 
 #include <algorithm>
 #include <charconv>
-#include <clocale>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 #include "fit/Fit.h"
+#include "io/LoadNotices.h"
 #include "io/PointFile.h"
+#include "platform/DecimalSeparator.h"
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
+#include "platform/TextFile.h"
 
 namespace {
 
@@ -33,7 +39,7 @@ enum ExitCode {
 };
 
 constexpr const char* kUsageLine =
-    "usage: dopas-fit [--layout series|alternating] [--separator .|,] [--series] DEGREE FILE\n";
+    "usage: dopas-fit [--layout series|alternating] [--separator .|,] [--series] [--] DEGREE FILE\n";
 
 constexpr const char* kHelp =
     "Fits a polynomial of degree DEGREE to the points of the data file FILE by\n"
@@ -44,8 +50,16 @@ constexpr const char* kHelp =
     "program's load reads it: the point count is the number of whole pairs of\n"
     "lines, at most 1000 (of a longer file the first 1000 points are read, each\n"
     "value from the position its layout gives it, and a line on standard error\n"
-    "says so); a value that is not a number counts as 0. A file needs at least\n"
-    "4 lines. DEGREE is 1 to one less than the point count.\n"
+    "says so); a value that is not a number counts as 0, and the program's\n"
+    "notice on standard error tells how many there were and the line of the\n"
+    "first. A file needs at least 4 lines. DEGREE is 1 to one less than the\n"
+    "point count.\n"
+    "\n"
+    "FILE \"-\" is standard input. Standard input, a pipe or a named pipe (FIFO)\n"
+    "is read once, to its end, into a temporary file (in $TMPDIR or /tmp) that\n"
+    "is then read as a file; a named pipe is waited on until a writer opens it.\n"
+    "\"--\" ends the options: what follows is DEGREE and FILE even when it\n"
+    "starts with \"--\".\n"
     "\n"
     "Options:\n"
     "  --layout series       all x values, then all y values (the default)\n"
@@ -73,20 +87,19 @@ struct Options {
     std::string file;
 };
 
-char LocaleSeparator() {
-    std::setlocale(LC_ALL, "");
-    const char point = std::localeconv()->decimal_point[0];
-    return point == ',' ? ',' : '.';
-}
-
 // Returns false (after a message) when the arguments are not usable.
 bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
-    options.separator = LocaleSeparator();
+    options.separator = SystemDecimalSeparator();
     std::vector<std::string> positional;
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--help") {
+        if (optionsEnded) {
+            positional.emplace_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help") {
             help = true;
             return true;
         } else if (arg == "--series") {
@@ -172,23 +185,64 @@ void PrintOutput(const CollectingSink& sink, const Options& options) {
     if (options.printSeries) PrintSeries(sink);
 }
 
+constexpr const char* kStandardInput = "standard input";
+
+// The data file, read once: standard input for "-", else the named file,
+// opened as a command line opens it (a named pipe waits for its writer).
+io::PointFileContents ReadData(const Options& options) {
+    if (options.file == "-") return io::ReadPointStream(STDIN_FILENO, kStandardInput, options.seriesLayout);
+    const FileHandle file(::open(options.file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (!file.IsOpen()) throw EFOpenError(options.file, std::strerror(errno));
+    return io::ReadPointStream(file.Get(), options.file, options.seriesLayout);
+}
+
+// Replaces each text that is not a number by "0", in the order the window
+// fills its grid, and counts them, keeping the file line of the first.
+class Replacer {
+public:
+    explicit Replacer(char separator) : separator_(separator) {}
+
+    void Check(std::string& text, long long line) {
+        if (IsValidNumber(text, separator_)) return;
+        text.assign(1, '0');  // "0"; assign() avoids a false -Wrestrict of GCC 12
+        if (replaced_++ == 0) firstLine_ = line;
+    }
+    long long Replaced() const { return replaced_; }
+    long long FirstLine() const { return firstLine_; }
+
+private:
+    char separator_;
+    long long replaced_ = 0;
+    long long firstLine_ = 0;
+};
+
 int Run(const Options& options) {
-    const io::PointFileContents contents = io::ReadPointFile(options.file, options.seriesLayout);
+    const io::PointFileContents contents = ReadData(options);
     if (contents.lineCount < 4) {
-        std::cerr << "dopas-fit: " << options.file << " holds " << contents.lineCount
-                  << " lines; a data file needs at least 4 (two points)\n";
+        std::cerr << "dopas-fit: " << (options.file == "-" ? kStandardInput : options.file) << " holds "
+                  << contents.lineCount << " lines; a data file needs at least 4 (two points)\n";
         return kFileError;
     }
-    if (contents.pointsInFile > io::kMaxPoints)
-        std::cerr << "dopas-fit: the file holds " << contents.pointsInFile << " points; the first "
-                  << io::kMaxPoints << " were read and the rest left out\n";
 
     std::vector<std::string> xs = contents.xTexts;
     std::vector<std::string> ys = contents.yTexts;
-    for (auto* texts : {&xs, &ys})
-        for (std::string& text : *texts)
-            if (!IsValidNumber(text, options.separator))
-                text.assign(1, '0');  // "0"; assign() avoids a false -Wrestrict of GCC 12
+    Replacer replacer(options.separator);
+    const long long n = static_cast<long long>(xs.size());
+    if (options.seriesLayout) {
+        // x of point i at line i, y at line lineCount / 2 + i (from 1).
+        for (long long i = 0; i < n; ++i) replacer.Check(xs[i], i + 1);
+        for (long long i = 0; i < n; ++i) replacer.Check(ys[i], contents.lineCount / 2 + i + 1);
+    } else {
+        for (long long i = 0; i < n; ++i) {
+            replacer.Check(xs[i], 2 * i + 1);
+            replacer.Check(ys[i], 2 * i + 2);
+        }
+    }
+    if (replacer.Replaced() > 0)
+        std::cerr << io::ReplacedValuesText(replacer.Replaced(), replacer.FirstLine()) << '\n';
+    if (contents.pointsInFile > io::kMaxPoints)
+        std::cerr << "dopas-fit: the file holds " << contents.pointsInFile << " points; the first "
+                  << io::kMaxPoints << " were read and the rest left out\n";
 
     const int pointCount = static_cast<int>(xs.size());
     const int degree = ParseDegree(options.degree, pointCount);

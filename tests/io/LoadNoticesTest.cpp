@@ -26,7 +26,8 @@ TEST(LoadNoticesTest, TextsOfTheNotices) {
         const char* text;
     } replaced[] = {
         {1, 3, "1 wartość z pliku nie była liczbą i została zastąpiona przez 0 (wiersz 3 pliku)."},
-        {2, 2, "2 wartości z pliku nie były liczbami i zostały zastąpione przez 0.\nPierwsza z nich jest w wierszu 2 pliku."},
+        {2, 2, "2 wartości z pliku nie były liczbami i zostały zastąpione przez 0.\n"
+               "Pierwsza z nich jest w wierszu 2 pliku."},
         {5, 1201, "5 wartości z pliku nie było liczbami i zostało zastąpionych przez 0.\n"
                   "Pierwsza z nich jest w wierszu 1201 pliku."},
         {12, 1, "12 wartości z pliku nie było liczbami i zostało zastąpionych przez 0.\n"

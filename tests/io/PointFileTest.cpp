@@ -2,16 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/Errors.h"
+#include "platform/TextFile.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using dopas::io::PointFileContents;
 using dopas::io::ReadPointFile;
+using dopas::io::ReadPointStream;
 using dopas::io::WritePointFile;
 using Texts = std::vector<std::string>;
 
@@ -148,6 +156,64 @@ TEST_F(PointFileTest, EnormousLinesAreCutToANonNumber) {
 
 TEST_F(PointFileTest, MissingFileIsAnOpenError) {
     EXPECT_THROW(ReadPointFile(dir_.File("missing.txt"), kSeries), dopas::EFOpenError);
+}
+
+// The window reads only an ordinary file: a FIFO without a writer, a device
+// or a folder is refused at once with a reason, never waited on (the alarm
+// ends a test that waits).
+TEST_F(PointFileTest, WhatIsNoOrdinaryFileIsRefusedWithoutWaiting) {
+    const std::string fifo = dir_.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = dir_.File("folder");
+    std::filesystem::create_directory(folder);
+    const struct { std::string path, reason; } cases[] = {
+        {fifo, dopas::kNotARegularFile}, {"/dev/zero", dopas::kNotARegularFile}, {folder, std::strerror(EISDIR)}};
+    ::alarm(20);
+    for (const auto& c : cases) {
+        try {
+            ReadPointFile(c.path, kSeries);
+            ADD_FAILURE() << "no error for " << c.path;
+        } catch (const dopas::EFOpenError& e) {
+            EXPECT_EQ(e.what(), "Cannot open file \"" + c.path + "\". " + c.reason);
+        }
+    }
+    ::alarm(0);
+}
+
+// A pipe can be read only once: the command line's reader takes it whole
+// into a temporary file first, so both passes see the values. A device
+// ends at its first NUL byte; an ordinary file is read from where its
+// descriptor stands.
+TEST_F(PointFileTest, AStreamIsReadOnce) {
+    std::string bytes;  // 1250 points in the series layout: x = k, y = 2k
+    for (int k = 1; k <= 1250; ++k) bytes += std::to_string(k) + "\r\n";
+    for (int k = 1; k <= 1250; ++k) bytes += std::to_string(2 * k) + "\r\n";
+    ASSERT_LT(bytes.size(), 65536u);  // fits the pipe's buffer: written before it is read
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_EQ(::write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(ends[1]);
+    const PointFileContents piped = ReadPointStream(ends[0], "pipe", kSeries);
+    ::close(ends[0]);
+    EXPECT_EQ(piped.lineCount, 2500);
+    EXPECT_EQ(piped.pointsInFile, 1250);
+    ASSERT_EQ(piped.xTexts.size(), 1000u);
+    EXPECT_EQ(piped.xTexts[999], "1000");
+    EXPECT_EQ(piped.yTexts[0], "2");
+    EXPECT_EQ(piped.yTexts[999], "2000");
+
+    const dopas::FileHandle zero(::open("/dev/zero", O_RDONLY | O_CLOEXEC));
+    EXPECT_EQ(ReadPointStream(zero.Get(), "/dev/zero", kSeries).lineCount, 0);
+
+    const dopas::FileHandle file(::open(dir_.Write("points.txt", "skipped\n1\n2\n3\n4\n").c_str(), O_RDONLY));
+    ASSERT_EQ(::lseek(file.Get(), 8, SEEK_SET), 8);
+    const PointFileContents rest = ReadPointStream(file.Get(), "points.txt", kAlternating);
+    EXPECT_EQ(rest.lineCount, 4);
+    EXPECT_EQ(rest.xTexts, (Texts{"1", "3"}));
+    EXPECT_EQ(rest.yTexts, (Texts{"2", "4"}));
+
+    EXPECT_THROW(ReadPointStream(dopas::FileHandle(::open(dir_.File("").c_str(), O_RDONLY)).Get(), "dir", kSeries),
+                 dopas::EFOpenError);
 }
 
 }  // namespace

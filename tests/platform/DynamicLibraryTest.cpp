@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 namespace {
@@ -13,6 +14,17 @@ namespace {
 namespace fs = std::filesystem;
 using dopas::DynamicLibrary;
 using CosFunction = double (*)(double);
+
+// A fresh folder holding a copy of the system's maths library under a name
+// of our own, "libdopas-copy.so".
+fs::path FolderWithACopyOfTheMathsLibrary() {
+    Dl_info info {};
+    if (::dladdr(reinterpret_cast<void*>(static_cast<CosFunction>(&::cos)), &info) == 0) return {};
+    std::string pattern = (fs::temp_directory_path() / "dopas-dl-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return {};
+    fs::copy_file(info.dli_fname, fs::path(pattern) / "libdopas-copy.so");
+    return pattern;
+}
 
 TEST(DynamicLibrary, LoadsASystemLibraryByItsBareName) {
     const DynamicLibrary library("libm.so.6", "/nonexistent");
@@ -32,12 +44,8 @@ TEST(DynamicLibrary, AMissingLibraryIsNotLoaded) {
 // A copy of the system's maths library under a name of our own is found in
 // the preferred folder, but never in the current one.
 TEST(DynamicLibrary, LooksInThePreferredFolderAndNeverInTheCurrentOne) {
-    Dl_info info {};
-    ASSERT_NE(::dladdr(reinterpret_cast<void*>(static_cast<CosFunction>(&::cos)), &info), 0);
-    std::string pattern = (fs::temp_directory_path() / "dopas-dl-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
-    fs::copy_file(info.dli_fname, dir / "libdopas-copy.so");
+    const fs::path dir = FolderWithACopyOfTheMathsLibrary();
+    ASSERT_FALSE(dir.empty());
 
     for (const std::string& preferred : {dir.string(), dir.string() + "/"}) {
         const DynamicLibrary library("libdopas-copy.so", preferred);
@@ -56,6 +64,86 @@ TEST(DynamicLibrary, LooksInThePreferredFolderAndNeverInTheCurrentOne) {
     EXPECT_FALSE(DynamicLibrary("./libdopas-copy.so", "").IsLoaded());
     fs::current_path(previous);
     fs::remove_all(dir);
+}
+
+// The loader reads an empty element of LD_LIBRARY_PATH as the current
+// folder, and it reads the variable once, when the process starts: the
+// check runs in a new process (a death-test child) started with
+// "/nonexistent/lib:" and working in the folder of the copy.
+TEST(DynamicLibrary, AnEmptyElementOfTheSearchPathIsNotTheCurrentFolder) {
+    const std::string savedStyle = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* saved = std::getenv("LD_LIBRARY_PATH");
+    const std::string savedPath = saved ? saved : "";
+    ASSERT_EQ(::setenv("LD_LIBRARY_PATH", "/nonexistent/lib:", 1), 0);
+    const fs::path dir = FolderWithACopyOfTheMathsLibrary();
+    ASSERT_FALSE(dir.empty());
+    EXPECT_EXIT(
+        {
+            fs::current_path(dir);
+            const bool loaded = DynamicLibrary("libdopas-copy.so", "/nonexistent").IsLoaded();
+            fs::current_path("/");
+            fs::remove_all(dir);
+            std::exit(loaded ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+    fs::remove_all(dir);
+    if (saved) ::setenv("LD_LIBRARY_PATH", savedPath.c_str(), 1);
+    else ::unsetenv("LD_LIBRARY_PATH");
+    GTEST_FLAG_SET(death_test_style, savedStyle);
+}
+
+// An absolute folder of LD_LIBRARY_PATH is searched, read when the library
+// is loaded; the candidates are absolute paths only.
+TEST(DynamicLibrary, SearchesAbsoluteFoldersOfTheSearchPath) {
+    const fs::path dir = FolderWithACopyOfTheMathsLibrary();
+    ASSERT_FALSE(dir.empty());
+    const char* saved = std::getenv("LD_LIBRARY_PATH");
+    const std::string savedPath = saved ? saved : "";
+    ASSERT_EQ(::setenv("LD_LIBRARY_PATH", (":lib:" + dir.string() + "/").c_str(), 1), 0);
+    const std::vector<std::string> candidates = dopas::LibraryCandidates("libdopas-copy.so", "relative/dir");
+    {
+        const DynamicLibrary library("libdopas-copy.so", "/nonexistent");
+        EXPECT_TRUE(library.IsLoaded());
+    }
+    if (saved) ::setenv("LD_LIBRARY_PATH", savedPath.c_str(), 1);
+    else ::unsetenv("LD_LIBRARY_PATH");
+    fs::remove_all(dir);
+
+    ASSERT_FALSE(candidates.empty());
+    EXPECT_EQ(candidates.front(), (dir / "libdopas-copy.so").string());
+    for (const std::string& path : candidates) EXPECT_EQ(path.front(), '/') << path;
+    EXPECT_TRUE(dopas::LibraryCandidates("./libdopas-copy.so", "").empty());
+}
+
+// The folders of the loader's configuration, read as ldconfig reads them.
+TEST(DynamicLibrary, ReadsTheFoldersOfTheLoadersConfiguration) {
+    std::string pattern = (fs::temp_directory_path() / "dopas-ldconf-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    fs::create_directory(dir / "conf.d");
+    std::ofstream(dir / "ld.so.conf") << "# comment\n  /opt/one/lib/  # and a trailing one\n"
+                                         "relative/lib\n\ninclude conf.d/*.conf /missing/*.conf\n"
+                                         "hwcap 1 nosegneg\n/opt/typed=libc6\r\n";
+    std::ofstream(dir / "conf.d" / "b.conf") << "/opt/b\n";
+    std::ofstream(dir / "conf.d" / "a.conf") << "/opt/a\ninclude ../nested/self.conf\n";
+    fs::create_directory(dir / "nested");
+    std::ofstream(dir / "nested" / "self.conf") << "/opt/nested\ninclude self.conf\n";  // a ring, cut by the depth
+    std::ofstream(dir / "conf.d" / "c.txt") << "/opt/not-included\n";
+
+    const std::vector<std::string> folders =
+        dopas::SystemLibraryFolders("/opt/env::lib;$ORIGIN/x;/opt/env2//:/opt/env", (dir / "ld.so.conf").string());
+    fs::remove_all(dir);
+    const std::vector<std::string> expectedStart = {"/opt/env", "/opt/env2", "/opt/one/lib", "/opt/a",
+                                                    "/opt/nested", "/opt/b", "/opt/typed"};
+    ASSERT_GT(folders.size(), expectedStart.size());
+    EXPECT_EQ(std::vector<std::string>(folders.begin(), folders.begin() + expectedStart.size()), expectedStart);
+    for (const std::string& folder : folders) {
+        EXPECT_EQ(folder.front(), '/') << folder;
+        EXPECT_NE(folder, "/opt/not-included");
+    }
+    EXPECT_EQ(std::vector<std::string>(folders.end() - 2, folders.end()),
+              (std::vector<std::string>{"/lib", "/usr/lib"}));
 }
 
 }  // namespace

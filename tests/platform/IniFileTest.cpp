@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/Errors.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -137,14 +142,103 @@ TEST_F(IniFileTest, AFileThatCannotBeWritten) {
 }
 
 // An existing file that cannot be read must not be replaced by one holding
-// only the written key.
+// only the written key. Root reads regardless of permission bits: run as
+// root, the write is made by a child process that has become "nobody".
 TEST_F(IniFileTest, AnUnreadableFileIsNotOverwritten) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads regardless of permission bits";
     Put("[Ustawienia]\r\nWersja=0\r\n");
+    ASSERT_TRUE(dopas::test::GiveToOrdinaryUser(dir_.string()));
+    ASSERT_TRUE(dopas::test::GiveToOrdinaryUser(path_));
     ASSERT_EQ(::chmod(path_.c_str(), 0200), 0);
-    EXPECT_THROW(TIniFile(path_).WriteBool("Ustawienia", "Dane", true), EIniFileException);
+    std::string whyNot;
+    const auto outcome = dopas::test::AsOrdinaryUser([&] {
+        try {
+            TIniFile(path_).WriteBool("Ustawienia", "Dane", true);
+            return std::string("written");
+        } catch (const EIniFileException& e) {
+            return std::string(e.what());
+        }
+    }, whyNot);
+    if (!outcome) GTEST_SKIP() << "cannot write as an ordinary user: " << whyNot;
+    EXPECT_EQ(*outcome, "Unable to write to " + path_);
     ASSERT_EQ(::chmod(path_.c_str(), 0600), 0);
     EXPECT_EQ(Get(), "[Ustawienia]\r\nWersja=0\r\n");
+}
+
+// A FIFO or a device as the settings file gives the defaults at once (the
+// alarm ends a test that waits) and is never written.
+TEST_F(IniFileTest, WhatIsNoOrdinaryFileGivesTheDefaultsWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+    const std::string zero = (dir_ / "zero.ini").string();
+    fs::create_symlink("/dev/zero", zero);
+    ::alarm(20);
+    for (const std::string& path : {path_, zero}) {
+        SCOPED_TRACE(path);
+        TIniFile ini(path);
+        EXPECT_TRUE(ini.ReadBool("Ustawienia", "Dane", true));
+        EXPECT_FALSE(ini.ReadBool("Ustawienia", "Dane", false));
+        EXPECT_THROW(ini.WriteBool("Ustawienia", "Dane", true), EIniFileException);
+    }
+    ::alarm(0);
+    EXPECT_TRUE(fs::is_fifo(path_));
+    EXPECT_TRUE(fs::is_symlink(zero));
+}
+
+// Only the lines that end within the first TIniFile::kMaxBytes are read; a
+// line the limit cuts is not read at all ("Wersja=1" of "Wersja=10" would
+// read as true). A longer file is never written: that would cut it.
+TEST_F(IniFileTest, ReadsOnlyTheHeadOfALongFileAndNeverWritesIt) {
+    const std::string head = "[Ustawienia]\r\nDane=0\r\n";
+    const std::string padding(TIniFile::kMaxBytes - head.size() - 10, ';');
+    const std::string cutAtTheLimit = head + padding + "\r\nWersja=10\r\n";
+    ASSERT_EQ(cutAtTheLimit.find("Wersja=1"), TIniFile::kMaxBytes - 8);
+    Put(cutAtTheLimit);
+    TIniFile ini(path_);
+    EXPECT_FALSE(ini.ReadBool("Ustawienia", "Dane", true));
+    EXPECT_FALSE(ini.ReadBool("Ustawienia", "Wersja", false));
+    EXPECT_TRUE(ini.ReadBool("Ustawienia", "Wersja", true));
+    EXPECT_THROW(ini.WriteBool("Ustawienia", "Dane", true), EIniFileException);
+    EXPECT_THROW(ini.WriteBool("Ustawienia", "Nowy", true), EIniFileException);
+    EXPECT_TRUE(Get() == cutAtTheLimit) << "the file was changed";
+
+    // A file of exactly the limit is read and written whole.
+    const std::string atTheLimit = head + padding + "\r\nWersja=1";
+    ASSERT_EQ(atTheLimit.size(), TIniFile::kMaxBytes);
+    Put(atTheLimit);
+    EXPECT_TRUE(ini.ReadBool("Ustawienia", "Wersja", false));
+    ini.WriteBool("Ustawienia", "Wersja", false);
+    EXPECT_TRUE(Get() == head + padding + "\r\nWersja=0") << "the file is not the one written";
+}
+
+// The cost of reading does not grow with the file: a file of 2 GiB (sparse,
+// so it takes no disk) is read in a child process limited to 512 MiB of
+// address space, where reading it whole would fail.
+TEST_F(IniFileTest, AHugeFileIsReadInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+    Put("[Ustawienia]\r\nDane=0\r\n");
+    fs::resize_file(path_, 2ULL << 30);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{512ULL << 20, 512ULL << 20};
+        ::alarm(60);
+        int code = 3;  // no limit
+        if (::setrlimit(RLIMIT_AS, &limit) == 0) {
+            try {
+                const TIniFile ini(path_);
+                code = !ini.ReadBool("Ustawienia", "Dane", true) && ini.ReadBool("Ustawienia", "Wersja", true) ? 0 : 1;
+            } catch (...) {
+                code = 2;
+            }
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    const char* const outcomes[] = {"", "wrong values", "an error (out of memory)", "cannot set the limit"};
+    EXPECT_EQ(WEXITSTATUS(status), 0) << outcomes[std::min(WEXITSTATUS(status), 3)];
 }
 
 }  // namespace

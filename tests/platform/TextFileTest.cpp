@@ -8,13 +8,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "platform/Errors.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -50,11 +54,24 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     // Names in the folder, to see that no temporary file stays behind.
-    Lines Entries() const {
+    Lines Entries() const { return EntriesOf(dir_); }
+    static Lines EntriesOf(const fs::path& folder) {
         Lines names;
-        for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
+    }
+    // "ok", or "exception: " and the message of the error `action` threw.
+    static std::string Outcome(const std::function<void()>& action) {
+        try {
+            action();
+            return "ok";
+        } catch (const std::exception& e) {
+            return std::string("exception: ") + e.what();
+        }
+    }
+    static std::string CreateError(const std::string& path, const std::string& reason) {
+        return "exception: Cannot create file \"" + path + "\". " + reason;
     }
     static Lines Stream(const std::string& path) {
         Lines lines;
@@ -169,7 +186,24 @@ TEST_F(TextFileTest, ReadingAFileThatCannotBeOpened) {
     } catch (const EFOpenError& e) {
         EXPECT_EQ(e.what(), "Cannot open file \"" + missing + "\". " + std::strerror(ENOENT));
     }
-    EXPECT_THROW(dopas::ForEachLine(dir_.string(), 10, noLines), EFOpenError);  // a folder opens but cannot be read
+    EXPECT_THROW(dopas::ForEachLine(dir_.string(), 10, noLines), EFOpenError);  // a folder is no file to read
+
+    // Only an ordinary file is read; a FIFO without a writer is refused at
+    // once instead of waiting for one (the alarm ends a test that waits).
+    const std::string fifo = PathOf("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct { std::string path; std::string reason; } refused[] = {
+        {fifo, dopas::kNotARegularFile},
+        {"/dev/null", dopas::kNotARegularFile},
+        {dir_.string(), std::strerror(EISDIR)},
+    };
+    ::alarm(20);
+    for (const auto& c : refused) {
+        const std::string expected = "exception: Cannot open file \"" + c.path + "\". " + c.reason;
+        EXPECT_EQ(Outcome([&] { dopas::ForEachLine(c.path, 10, noLines); }), expected);
+        EXPECT_EQ(Outcome([&] { dopas::ReadBytes(c.path); }), expected);
+    }
+    ::alarm(0);
 }
 
 TEST_F(TextFileTest, CodePage1250RoundTrip) {
@@ -222,6 +256,50 @@ TEST_F(TextFileTest, ReplacementKeepsPermissionBitsAndWritesThroughLinks) {
     EXPECT_EQ(Entries(), (Lines{"kept.txt", "link.txt"}));
 }
 
+// A link whose file does not exist yet: the save creates that file, as a
+// plain write through the link would, and the links stay links. A relative
+// link is read from the folder that holds it.
+TEST_F(TextFileTest, SavingThroughADanglingLinkCreatesTheFileItNames) {
+    fs::create_directory(PathOf("sub"));
+    fs::create_symlink("new.txt", PathOf("relative"));
+    fs::create_symlink(PathOf("absolute.txt"), PathOf("absolute"));
+    fs::create_symlink("sub/hop", PathOf("chain"));
+    fs::create_symlink("end.txt", PathOf("sub/hop"));  // sub/end.txt, not end.txt
+    const struct { std::string link; std::string created; } cases[] = {
+        {"relative", "new.txt"}, {"absolute", "absolute.txt"}, {"chain", "sub/end.txt"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        dopas::WriteBytes(PathOf(c.link), "saved " + c.link);
+        EXPECT_TRUE(fs::is_symlink(PathOf(c.link)));
+        EXPECT_EQ(Get(PathOf(c.created)), "saved " + c.link);
+    }
+    EXPECT_EQ(Entries(), (Lines{"absolute", "absolute.txt", "chain", "new.txt", "relative", "sub"}));
+    EXPECT_EQ(EntriesOf(PathOf("sub")), (Lines{"end.txt", "hop"}));
+
+    // Links in a ring name no file: the save is refused and the links stay.
+    fs::create_symlink("ring2", PathOf("ring1"));
+    fs::create_symlink("ring1", PathOf("ring2"));
+    EXPECT_EQ(Outcome([&] { dopas::WriteBytes(PathOf("ring1"), "x"); }),
+              CreateError(PathOf("ring1"), std::strerror(ELOOP)));
+    EXPECT_TRUE(fs::is_symlink(PathOf("ring1")));
+}
+
+// A FIFO, a device, or a link to one is never written: the save is refused
+// at once, without waiting for a reader (the alarm ends a test that waits),
+// and the FIFO stays.
+TEST_F(TextFileTest, AFifoOrDeviceIsRefusedWithoutWaiting) {
+    const std::string fifo = PathOf("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink(fifo, PathOf("to-fifo"));
+    ::alarm(20);
+    for (const std::string& path : {fifo, PathOf("to-fifo"), std::string("/dev/null")}) {
+        EXPECT_EQ(Outcome([&] { dopas::WriteLines(path, {"1"}); }), CreateError(path, dopas::kNotARegularFile));
+    }
+    ::alarm(0);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(Entries(), (Lines{"fifo", "to-fifo"}));
+}
+
 TEST_F(TextFileTest, AFileThatCannotBeCreatedReportsTheSystemsReason) {
     Put(PathOf("plain"), "x");
     const struct { std::string path; int error; } cases[] = {
@@ -259,28 +337,119 @@ TEST_F(TextFileTest, AFailedWriteLeavesThePreviousFileWhole) {
     EXPECT_EQ(Entries(), (Lines{"whole.txt"}));
 }
 
-// Permission bits bind only a user other than root.
+// Permission bits bind only a user other than root: run as root, the
+// saves are made by a child process that has become "nobody".
 TEST_F(TextFileTest, PermissionsOfTheUser) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes regardless of permission bits";
+    ASSERT_TRUE(dopas::test::GiveToOrdinaryUser(dir_.string()));
     const std::string readOnly = PathOf("read-only.txt");
     Put(readOnly, "keep");
+    ASSERT_TRUE(dopas::test::GiveToOrdinaryUser(readOnly));
     ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
-    try {
-        dopas::WriteLines(readOnly, {"1"});
-        ADD_FAILURE() << "no error";
-    } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.what(), "Cannot create file \"" + readOnly + "\". " + std::strerror(EACCES));
-    }
+    const std::string writable = PathOf("writable.txt");
+    Put(writable, "old");
+    ASSERT_TRUE(dopas::test::GiveToOrdinaryUser(writable));
+
+    std::string whyNot;
+    const auto denied = dopas::test::AsOrdinaryUser([&] {
+        return Outcome([&] { dopas::WriteLines(readOnly, {"1"}); });
+    }, whyNot);
+    if (!denied) GTEST_SKIP() << "cannot save as an ordinary user: " << whyNot;
+    EXPECT_EQ(*denied, CreateError(readOnly, std::strerror(EACCES)));
     EXPECT_EQ(Get(readOnly), "keep");
 
     // A writable file in a folder that takes no new file is rewritten in
-    // place; a new file there cannot be made.
-    const std::string writable = PathOf("writable.txt");
-    Put(writable, "old");
+    // place, longer or shorter; a new file there cannot be made.
     ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
-    dopas::WriteLines(writable, {"new"});
+    const auto inPlace = dopas::test::AsOrdinaryUser([&] {
+        std::string log = Outcome([&] { dopas::WriteLines(writable, {"new", "and longer"}); });
+        log += "|" + Get(writable);
+        log += "|" + Outcome([&] { dopas::WriteLines(writable, {"new"}); });
+        log += "|" + Get(writable);
+        log += "|" + Outcome([&] { dopas::WriteLines(PathOf("fresh.txt"), {"1"}); });
+        return log;
+    }, whyNot);
+    ASSERT_TRUE(inPlace) << whyNot;
+    EXPECT_EQ(*inPlace, "ok|new\r\nand longer\r\n|ok|new\r\n|" +
+                           CreateError(PathOf("fresh.txt"), std::strerror(EACCES)));
     EXPECT_EQ(Get(writable), "new\r\n");
-    EXPECT_THROW(dopas::WriteLines(PathOf("fresh.txt"), {"1"}), EFCreateError);
+
+    // In place, a write that could stop half way is not begun: here the
+    // file size limit, which the new contents would pass.
+    const auto limited = dopas::test::AsOrdinaryUser([&] {
+        rlimit saved {};
+        if (::getrlimit(RLIMIT_FSIZE, &saved) != 0) return std::string("getrlimit failed");
+        rlimit limit = saved;
+        limit.rlim_cur = 100;
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("setrlimit failed");
+        const std::string outcome = Outcome([&] { dopas::WriteBytes(writable, std::string(100000, 'n')); });
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+        return outcome;
+    }, whyNot);
+    ASSERT_TRUE(limited) << whyNot;
+    EXPECT_EQ(*limited, CreateError(writable, std::strerror(EFBIG)));
+    EXPECT_EQ(Get(writable), "new\r\n");
+    EXPECT_EQ(Entries(), (Lines{"read-only.txt", "writable.txt"}));
+}
+
+// The same rewrite in place on a disk that is full: the old file must stay
+// as it was, byte for byte, rather than be cut and half written. A small
+// tmpfs is the full disk.
+TEST_F(TextFileTest, ASaveInPlaceOnAFullDiskLeavesThePreviousFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    const std::string disk = PathOf("disk");
+    fs::create_directory(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+    const struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+
+    // A folder of root's that "nobody" may not add to, holding nobody's
+    // file of 100 points.
+    const std::string folder = disk + "/read-only";
+    fs::create_directory(folder);
+    const std::string old = folder + "/old.txt";
+    std::string previous;
+    for (int i = 0; i < 200; ++i) previous += std::to_string(i) + ",25\r\n";
+    Put(old, previous);
+    ASSERT_TRUE(dopas::test::GiveToOrdinaryUser(old));
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    std::string thousandPoints;
+    for (int i = 0; i < 2000; ++i) thousandPoints += std::to_string(i * 7) + ",125\r\n";
+
+    // Fill the disk to the last byte.
+    const std::string filler = disk + "/filler";
+    {
+        std::ofstream out(filler, std::ios::binary);
+        const std::string block(4096, 'f');
+        while (out.write(block.data(), static_cast<std::streamsize>(block.size())) && out.flush()) {
+        }
+    }
+    struct statvfs space {};
+    ASSERT_EQ(::statvfs(disk.c_str(), &space), 0);
+    ASSERT_EQ(space.f_bavail, 0u);
+
+    std::string whyNot;
+    const auto full = dopas::test::AsOrdinaryUser([&] {
+        return Outcome([&] { dopas::WriteBytes(old, thousandPoints); });
+    }, whyNot);
+    if (!full) GTEST_SKIP() << "cannot save as an ordinary user: " << whyNot;
+    EXPECT_EQ(*full, CreateError(old, std::strerror(ENOSPC)));
+    EXPECT_EQ(Get(old), previous);
+    EXPECT_EQ(EntriesOf(folder), (Lines{"old.txt"}));
+
+    // With room again the same save is made in place.
+    fs::resize_file(filler, 0);
+    const auto roomy = dopas::test::AsOrdinaryUser([&] {
+        return Outcome([&] { dopas::WriteBytes(old, thousandPoints); });
+    }, whyNot);
+    ASSERT_TRUE(roomy) << whyNot;
+    EXPECT_EQ(*roomy, "ok");
+    EXPECT_EQ(Get(old), thousandPoints);
 }
 
 }  // namespace

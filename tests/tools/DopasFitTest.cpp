@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -52,11 +54,13 @@ protected:
         return path.string();
     }
 
-    // Runs the command with these arguments (and environment assignments in front).
-    Outcome Run(const std::string& arguments, const std::string& environment = "LC_ALL=C.UTF-8") {
+    // Runs the command with these arguments (and environment assignments in
+    // front), after the shell text `before` (a pipe into it, a change of folder).
+    Outcome Run(const std::string& arguments, const std::string& environment = "LC_ALL=C.UTF-8",
+                const std::string& before = "") {
         const fs::path errFile = dir_ / "stderr";
-        const std::string command =
-            "env " + environment + " '" DOPAS_FIT_COMMAND "' " + arguments + " 2>'" + errFile.string() + "'";
+        const std::string command = before + "env " + environment + " '" DOPAS_FIT_COMMAND "' " + arguments + " 2>'" +
+                                    errFile.string() + "'";
         Outcome outcome;
         FILE* pipe = ::popen(command.c_str(), "r");
         if (!pipe) return outcome;
@@ -123,6 +127,65 @@ TEST_F(DopasFit, ANonNumberCountsAsZero) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"Q[1](x) = ", "(0) * x^1", "(0) * x^0",
                                                          "Max odchyłka wynosi : 0", "Min odchyłka wynosi : 0"}));
+    EXPECT_EQ(run.err, "2 wartości z pliku nie były liczbami i zostały zastąpione przez 0.\n"
+                       "Pierwsza z nich jest w wierszu 3 pliku.\n");
+}
+
+// The notice of the window's load, on standard error: the count of values
+// replaced by 0 and the file line of the first, in either layout.
+TEST_F(DopasFit, TellsHowManyValuesWereReplacedAndWhereTheFirstIs) {
+    const struct {
+        std::string layout;
+        std::vector<std::string> lines;
+        std::string err;
+    } cases[] = {
+        {"alternating", {"0", "1", "1", "2", "2", "x", "3", "4"},
+         "1 wartość z pliku nie była liczbą i została zastąpiona przez 0 (wiersz 6 pliku).\n"},
+        // 5 lines: the y values start at line 3; the fifth line is not read.
+        {"series", {"0", "1", "2", "a", "b"},
+         "1 wartość z pliku nie była liczbą i została zastąpiona przez 0 (wiersz 4 pliku).\n"},
+        {"series", {"0", "a", "1", "b", "c", "d", "e", "1", "2", "3", "4", "5", "6", "7"},
+         "5 wartości z pliku nie było liczbami i zostało zastąpionych przez 0.\n"
+         "Pierwsza z nich jest w wierszu 2 pliku.\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = Run("--separator . --layout " + c.layout + " 1 " + File("data.txt", c.lines));
+        EXPECT_EQ(run.err, c.err) << c.layout;
+    }
+}
+
+// Standard input and pipes are read once: "-", /dev/stdin from a pipe, and
+// a named pipe give the same result as the file itself.
+TEST_F(DopasFit, ReadsStandardInputAndPipes) {
+    const std::string file = File("series.txt", kExampleSeries);
+    const std::string fifo = (dir_ / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string arguments, before;
+    } cases[] = {
+        {"1 -", "cat '" + file + "' | "},
+        {"1 /dev/stdin", "cat '" + file + "' | "},
+        {"1 - <'" + file + "'", ""},
+        {"1 '" + fifo + "'", "(timeout 60 cat '" + file + "' >'" + fifo + "' &); "},
+    };
+    for (const auto& c : cases) {
+        // A reader that waits for ever would be stopped after 60 s.
+        const Outcome run = Run(c.arguments + " --separator .", "LC_ALL=C.UTF-8 timeout 60", c.before);
+        EXPECT_EQ(run.exitCode, 0) << c.arguments << "\n" << run.err;
+        EXPECT_EQ(Lines(run.out), kExampleText) << c.arguments;
+        EXPECT_EQ(run.err, "") << c.arguments;
+    }
+    const Outcome shortInput = Run("1 -", "LC_ALL=C.UTF-8", "printf '1\\n2\\n' | ");
+    EXPECT_EQ(shortInput.exitCode, 3);
+    EXPECT_EQ(shortInput.err, "dopas-fit: standard input holds 2 lines; a data file needs at least 4 (two points)\n");
+}
+
+// "--" ends the options: a file whose name starts with "--" can be read.
+TEST_F(DopasFit, TwoDashesEndTheOptions) {
+    File("--series", kExampleSeries);
+    const Outcome run = Run("--separator . -- 1 --series", "LC_ALL=C.UTF-8", "cd '" + dir_.string() + "' && ");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Lines(run.out), kExampleText);
 }
 
 // A file of more than 1000 points: the first 1000 are read, in the series
@@ -177,7 +240,8 @@ TEST_F(DopasFit, HelpExplainsTheCommand) {
     const Outcome run = Run("--help");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out.rfind("usage: dopas-fit", 0), 0u);
-    for (const char* topic : {"--layout", "--separator", "--series", "1000", "4 singular system"})
+    for (const char* topic : {"--layout", "--separator", "--series", "1000", "4 singular system",
+                              "\"-\" is standard input", "\"--\" ends the options"})
         EXPECT_NE(run.out.find(topic), std::string::npos) << topic;
 }
 

@@ -1,0 +1,91 @@
+#pragma once
+// Running part of a test as an ordinary user. Permission bits bind only a
+// user other than root, and the tests run as root in CI: there the part
+// runs in a child process that has given up root for the user "nobody".
+
+#include <grp.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace dopas::test {
+
+inline constexpr uid_t kNobody = 65534;
+
+// What `body` returned, run as an ordinary user: in this process when it is
+// not root, else in a child process as "nobody". Empty, with the reason in
+// `whyNot`, when root cannot be given up. An exception `body` throws comes
+// back as "exception: " followed by its message.
+inline std::optional<std::string> AsOrdinaryUser(const std::function<std::string()>& body, std::string& whyNot) {
+    const auto run = [&body]() -> std::string {
+        try {
+            return body();
+        } catch (const std::exception& e) {
+            return std::string("exception: ") + e.what();
+        }
+    };
+    if (::geteuid() != 0) return run();
+
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        whyNot = std::string("pipe: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        whyNot = std::string("fork: ") + std::strerror(errno);
+        ::close(channel[0]);
+        ::close(channel[1]);
+        return std::nullopt;
+    }
+    if (child == 0) {
+        ::close(channel[0]);
+        std::string answer;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            answer = std::string("\x01") + "cannot become nobody: " + std::strerror(errno);
+        else
+            answer = run();
+        for (std::size_t at = 0; at < answer.size();) {
+            const ssize_t written = ::write(channel[1], answer.data() + at, answer.size() - at);
+            if (written <= 0) break;
+            at += static_cast<std::size_t>(written);
+        }
+        ::_exit(0);  // no test framework or static destructors in the child
+    }
+    ::close(channel[1]);
+    std::string answer;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        answer.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(channel[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status)) return "child ended by signal " + std::to_string(WTERMSIG(status));
+    if (answer.starts_with('\x01')) {
+        whyNot = answer.substr(1);
+        return std::nullopt;
+    }
+    return answer;
+}
+
+// Gives a file or folder to "nobody" when running as root, so that the
+// child of AsOrdinaryUser owns what the test made for it. False when that
+// fails.
+inline bool GiveToOrdinaryUser(const std::string& path) {
+    return ::geteuid() != 0 || ::lchown(path.c_str(), kNobody, kNobody) == 0;
+}
+
+}  // namespace dopas::test
