@@ -1,0 +1,598 @@
+#include "fit/AccurateFit.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <stdexcept>
+
+// The double-double operations below rely on every floating-point operation
+// being rounded on its own, as written: the build's -ffp-contract=off (no
+// fused multiply-add behind the code's back) and no -ffast-math.
+#if defined(__FAST_MATH__)
+#error "AccurateFit.cpp needs IEEE arithmetic: build without -ffast-math"
+#endif
+
+namespace dopas::fit {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// Numerical rank deficiency (see AccurateFitStatus::RankDeficient): the
+// Chebyshev-Vandermonde matrix on the scaled x has a Frobenius-norm
+// condition above this (it overstates the 2-norm one by at most a factor
+// m + 1). The same bound stops the recurrence at once when a remainder,
+// built from vectors of norm at most 1, is that small.
+constexpr double kDeficientCondition = 1e24;
+constexpr double kDeficientRemainder = 1.0 / kDeficientCondition;
+
+// In the plain recurrence every new q is checked against all earlier ones
+// in double; a product above this means orthogonality is being lost (the
+// check's own rounding stays near 1e-15 for N = 1000).
+constexpr double kLostOrthogonality = 1e-12;
+
+// The refinement of the fit stops when a correction is below this part of
+// the largest coefficient (double-double resolves about 2^-104).
+constexpr double kRefinementDone = 0x1p-100;
+constexpr int kMaxRefinements = 5;
+
+// ---------------------------------------------------------------------------
+// Double-double arithmetic: a value hi + lo with |lo| <= ulp(hi) / 2, about
+// 106 significant bits, built on the error-free transformations (Knuth's
+// TwoSum, Dekker's exact product), which are exact within the double range;
+// non-finite results come out as NaN or infinity, which the callers check.
+
+struct DD {
+    double hi = 0.0;
+    double lo = 0.0;
+};
+
+inline DD FromDouble(double a) { return {a, 0.0}; }
+
+// a + b exactly, given |a| >= |b| or a = 0.
+inline DD FastTwoSum(double a, double b) {
+    const double s = a + b;
+    return {s, b - (s - a)};
+}
+
+// a + b exactly.
+inline DD TwoSum(double a, double b) {
+    const double s = a + b;
+    const double bb = s - a;
+    return {s, (a - (s - bb)) + (b - bb)};
+}
+
+// Dekker's split of a into two halves of at most 26 significant bits; a
+// value whose product with 2^27 + 1 would overflow is split scaled down.
+inline void Split(double a, double& hi, double& lo) {
+    if (std::fabs(a) > 0x1p995) {
+        const double s = a * 0x1p-28;
+        const double c = 134217729.0 * s;
+        hi = (c - (c - s)) * 0x1p28;
+        lo = a - hi;
+        return;
+    }
+    const double c = 134217729.0 * a;  // 2^27 + 1
+    hi = c - (c - a);
+    lo = a - hi;
+}
+
+// a * b exactly (barring underflow).
+inline DD TwoProd(double a, double b) {
+    const double p = a * b;
+    if (!std::isfinite(p)) return {p, 0.0};
+    double ah, al, bh, bl;
+    Split(a, ah, al);
+    Split(b, bh, bl);
+    return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
+}
+
+inline DD operator-(DD a) { return {-a.hi, -a.lo}; }
+
+inline DD operator+(DD a, DD b) {
+    DD s = TwoSum(a.hi, b.hi);
+    const DD t = TwoSum(a.lo, b.lo);
+    s = FastTwoSum(s.hi, s.lo + t.hi);
+    return FastTwoSum(s.hi, s.lo + t.lo);
+}
+
+inline DD operator-(DD a, DD b) { return a + (-b); }
+
+inline DD operator*(DD a, DD b) {
+    const DD p = TwoProd(a.hi, b.hi);
+    return FastTwoSum(p.hi, p.lo + (a.hi * b.lo + a.lo * b.hi));
+}
+
+inline DD operator*(DD a, double b) {
+    const DD p = TwoProd(a.hi, b);
+    return FastTwoSum(p.hi, p.lo + a.lo * b);
+}
+
+inline DD operator/(DD a, DD b) {
+    const double q1 = a.hi / b.hi;
+    DD r = a - b * q1;
+    const double q2 = r.hi / b.hi;
+    r = r - b * q2;
+    const double q3 = r.hi / b.hi;
+    return FastTwoSum(q1, q2) + FromDouble(q3);
+}
+
+// Square root by one Newton step from the double root (0 for a <= 0).
+inline DD Sqrt(DD a) {
+    if (!(a.hi > 0.0)) return {};
+    const double s = std::sqrt(a.hi);
+    const DD r = a - TwoProd(s, s);
+    return FastTwoSum(s, r.hi / (2.0 * s));
+}
+
+// Horner's rule in double-double; coefficients highest power first.
+DD Polynomial(const std::vector<double>& coefficients, double x) {
+    DD sum;
+    for (double c : coefficients) sum = sum * x + FromDouble(c);
+    return sum;
+}
+
+// ---------------------------------------------------------------------------
+// The orthonormal polynomials over the points.
+
+struct Basis {
+    int n = 0;
+    int p = 0;
+    std::vector<DD> q;        // q[k * n + i] = q_k(t_i)
+    std::vector<double> qHi;  // their hi parts, for the orthogonality check
+    std::vector<DD> h;        // h[j * p + k]: the coefficient of q_j in t q_k (j <= k + 1)
+    std::vector<DD> inverse;  // inverse[k] = 1 / h(k, k - 1); inverse[0] = q_0
+    std::vector<int> first;   // first[k]: the lowest j with h(j, k) possibly non-zero
+
+    DD& H(int j, int k) { return h[static_cast<std::size_t>(j) * p + k]; }
+    const DD& H(int j, int k) const { return h[static_cast<std::size_t>(j) * p + k]; }
+    const DD* Row(int k) const { return &q[static_cast<std::size_t>(k) * n]; }
+    DD* Row(int k) { return &q[static_cast<std::size_t>(k) * n]; }
+    const double* RowHi(int k) const { return &qHi[static_cast<std::size_t>(k) * n]; }
+};
+
+DD Dot(const DD* a, const DD* b, int n) {
+    DD sum;
+    for (int i = 0; i < n; ++i) sum = sum + a[i] * b[i];
+    return sum;
+}
+
+// A plain double dot product, four sums apart for speed (only a check).
+double DotDouble(const double* a, const double* b, int n) {
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        s0 += a[i] * b[i];
+        s1 += a[i + 1] * b[i + 1];
+        s2 += a[i + 2] * b[i + 2];
+        s3 += a[i + 3] * b[i + 3];
+    }
+    for (; i < n; ++i) s0 += a[i] * b[i];
+    return (s0 + s1) + (s2 + s3);
+}
+
+// The condition of the Chebyshev-Vandermonde matrix V[i][j] = T_j(t_i) in
+// the Frobenius norm, kept up to date as the basis grows (see
+// kDeficientCondition). V = Q R with R holding T_j in the q (built by
+// T_0 = 1, T_1 = t, T_{j+1} = 2 t T_j - T_{j-1}) and R^-1 = C holding q_k in
+// the T_j (by the recurrence of the q with t T_0 = T_1 and
+// t T_j = (T_{j+1} + T_{j-1}) / 2); cond_F = ||R||_F ||C||_F.
+class ChebyshevCondition {
+public:
+    explicit ChebyshevCondition(const Basis& basis)
+        : p_(basis.p),
+          previous_(basis.p),
+          current_(basis.p),
+          next_(basis.p),
+          c_(static_cast<std::size_t>(basis.p) * basis.p) {
+        current_[0] = FromDouble(1.0) / basis.inverse[0];
+        C(0, 0) = basis.inverse[0];
+        rSquares_ = current_[0].hi * current_[0].hi;
+        cSquares_ = C(0, 0).hi * C(0, 0).hi;
+    }
+
+    // Adds column k + 1 of R and C, once step k of the recurrence has given
+    // column k of h and q_{k+1}; returns the condition so far.
+    double Extend(const Basis& basis, int k) {
+        std::fill(next_.begin(), next_.end(), DD{});
+        for (int j = 0; j <= k; ++j) {  // t T_k, doubled from T_1 on
+            const DD r = k == 0 ? current_[j] : current_[j] * 2.0;
+            for (int l = basis.first[j]; l <= j + 1; ++l) next_[l] = next_[l] + basis.H(l, j) * r;
+        }
+        if (k > 0)
+            for (int j = 0; j < k; ++j) next_[j] = next_[j] - previous_[j];
+        std::swap(previous_, current_);
+        std::swap(current_, next_);
+        for (int j = 0; j <= k + 1; ++j) rSquares_ += current_[j].hi * current_[j].hi;
+
+        for (int i = 0; i <= k; ++i) {  // t q_k
+            const DD a = C(i, k);
+            if (i == 0) {
+                C(1, k + 1) = C(1, k + 1) + a;
+            } else {
+                const DD half = a * 0.5;
+                C(i + 1, k + 1) = C(i + 1, k + 1) + half;
+                C(i - 1, k + 1) = C(i - 1, k + 1) + half;
+            }
+        }
+        for (int j = basis.first[k]; j <= k; ++j)
+            for (int i = 0; i <= j; ++i) C(i, k + 1) = C(i, k + 1) - basis.H(j, k) * C(i, j);
+        for (int i = 0; i <= k + 1; ++i) {
+            C(i, k + 1) = C(i, k + 1) * basis.inverse[k + 1];
+            cSquares_ += C(i, k + 1).hi * C(i, k + 1).hi;
+        }
+        return std::sqrt(rSquares_) * std::sqrt(cSquares_);
+    }
+
+private:
+    DD& C(int row, int column) { return c_[static_cast<std::size_t>(row) * p_ + column]; }
+
+    int p_;
+    std::vector<DD> previous_, current_, next_;  // columns k - 1, k, k + 1 of R
+    std::vector<DD> c_;
+    double rSquares_ = 0.0;
+    double cSquares_ = 0.0;
+};
+
+// The Stieltjes (Lanczos) recurrence: q_0 = 1 / sqrt(N) and
+//   h(k + 1, k) q_{k+1} = t q_k - h(k, k) q_k - h(k - 1, k) q_{k-1}
+// with h(k, k) = <t q_k - h(k - 1, k) q_{k-1}, q_k>, h(k - 1, k) = h(k, k - 1)
+// (symmetry) and h(k + 1, k) the norm of the remainder. Each new q is checked
+// against every earlier one in double; where the recurrence has begun to
+// lose orthogonality (high degree against few points) the new q is
+// re-orthogonalised with those products (subtracting s_j q_j in
+// double-double) and normalised again, and the projections join column k
+// of h, which stays the exact recurrence of the polynomials. The basis is
+// then orthonormal to about 1e-12 or better (to about 1e-31 where the check
+// never fires); the refinement of the fit takes up the rest. Returns false,
+// as soon as it shows, when the points cannot support degree p - 1 (see
+// kDeficientCondition).
+bool BuildBasis(const std::vector<DD>& t, int p, Basis& basis) {
+    const int n = static_cast<int>(t.size());
+    basis.n = n;
+    basis.p = p;
+    basis.q.assign(static_cast<std::size_t>(p) * n, DD{});
+    basis.qHi.assign(static_cast<std::size_t>(p) * n, 0.0);
+    basis.h.assign(static_cast<std::size_t>(p) * p, DD{});
+    basis.inverse.assign(p, DD{});
+    basis.first.assign(p, 0);
+
+    const DD q0 = Sqrt(FromDouble(1.0) / FromDouble(n));
+    basis.inverse[0] = q0;  // q_0 is the constant 1 times it
+    std::fill(basis.q.begin(), basis.q.begin() + n, q0);
+    std::fill(basis.qHi.begin(), basis.qHi.begin() + n, q0.hi);
+
+    ChebyshevCondition condition(basis);
+    std::vector<DD> w(n);
+    std::vector<double> products(p);
+    for (int k = 0; k + 1 < p; ++k) {
+        const DD* qk = basis.Row(k);
+        if (k > 0) {
+            const DD beta = basis.H(k, k - 1);
+            const DD* previous = basis.Row(k - 1);
+            for (int i = 0; i < n; ++i) w[i] = t[i] * qk[i] - previous[i] * beta;
+            basis.H(k - 1, k) = beta;
+        } else {
+            for (int i = 0; i < n; ++i) w[i] = t[i] * qk[i];
+        }
+        const DD alpha = Dot(w.data(), qk, n);
+        for (int i = 0; i < n; ++i) w[i] = w[i] - qk[i] * alpha;
+        basis.H(k, k) = alpha;
+        basis.first[k] = std::max(0, k - 1);
+
+        DD norm = Sqrt(Dot(w.data(), w.data(), n));
+        DD* next = basis.Row(k + 1);
+        double* nextHi = &basis.qHi[static_cast<std::size_t>(k + 1) * n];
+        DD scale = FromDouble(1.0) / norm;
+        for (int pass = 0;; ++pass) {
+            if (!(norm.hi > kDeficientRemainder)) return false;
+            for (int i = 0; i < n; ++i) {
+                next[i] = (pass == 0 ? w[i] : next[i]) * scale;
+                nextHi[i] = next[i].hi;
+            }
+            double worst = 0.0;
+            for (int j = 0; j <= k; ++j) {
+                products[j] = DotDouble(basis.RowHi(j), nextHi, n);
+                worst = std::max(worst, std::fabs(products[j]));
+            }
+            if (worst <= kLostOrthogonality) break;
+            // Still not orthogonal after two corrections: the new q is
+            // numerically a combination of the earlier ones.
+            if (pass == 2) return false;
+            for (int j = 0; j <= k; ++j) {
+                const DD* qj = basis.Row(j);
+                const double s = products[j];
+                for (int i = 0; i < n; ++i) next[i] = next[i] - qj[i] * s;
+                basis.H(j, k) = basis.H(j, k) + norm * s;
+            }
+            basis.first[k] = 0;
+            const DD length = Sqrt(Dot(next, next, n));
+            scale = FromDouble(1.0) / length;
+            norm = norm * length;
+        }
+        basis.H(k + 1, k) = norm;
+        basis.inverse[k + 1] = FromDouble(1.0) / norm;
+        if (!(condition.Extend(basis, k) <= kDeficientCondition)) return false;
+    }
+    return true;
+}
+
+// T: column k holds the coefficients of q_k in powers of x (T(i, k), i <= k),
+// by the same recurrence on coefficients with t = (x - c) * invH.
+std::vector<DD> CoefficientsInX(const Basis& basis, DD c, DD invH) {
+    const int p = basis.p;
+    std::vector<DD> T(static_cast<std::size_t>(p) * p);  // T[i * p + k]
+    auto at = [&](int i, int k) -> DD& { return T[static_cast<std::size_t>(i) * p + k]; };
+    at(0, 0) = basis.inverse[0];
+    for (int k = 0; k + 1 < p; ++k) {
+        for (int i = 0; i <= k + 1; ++i) {
+            // ((x - c) * invH) q_k: the x^i coefficient is (T(i-1, k) - c T(i, k)) * invH.
+            DD v = i <= k ? -(c * at(i, k)) : DD{};
+            if (i > 0) v = v + at(i - 1, k);
+            v = v * invH;
+            for (int j = std::max(basis.first[k], i); j <= k; ++j) v = v - basis.H(j, k) * at(i, j);
+            at(i, k + 1) = v * basis.inverse[k + 1];
+        }
+    }
+    return T;
+}
+
+// R = T^-1 (V = Q R): column j holds x^j in the basis q, built by
+// x^(j+1) = (c + h t) x^j with t q_k = sum over l of h(l, k) q_l.
+std::vector<DD> VandermondeR(const Basis& basis, DD c, DD halfWidth) {
+    const int p = basis.p;
+    std::vector<DD> R(static_cast<std::size_t>(p) * p);  // R[k * p + j]
+    auto at = [&](int k, int j) -> DD& { return R[static_cast<std::size_t>(k) * p + j]; };
+    at(0, 0) = FromDouble(1.0) / basis.inverse[0];
+    for (int j = 0; j + 1 < p; ++j) {
+        for (int k = 0; k <= j; ++k) {
+            const DD r = at(k, j);
+            if (r.hi == 0.0) continue;
+            at(k, j + 1) = at(k, j + 1) + c * r;
+            const DD hr = halfWidth * r;
+            for (int l = basis.first[k]; l <= k + 1; ++l) at(l, j + 1) = at(l, j + 1) + basis.H(l, k) * hr;
+        }
+    }
+    return R;
+}
+
+// The largest singular value of a p x p matrix (the hi parts of `a`, row
+// major), by power iteration on a'a from a start with no special alignment.
+double LargestSingularValue(const std::vector<DD>& a, int p) {
+    double scale = 0.0;
+    for (const DD& v : a) {
+        if (!std::isfinite(v.hi)) return kInf;
+        scale = std::max(scale, std::fabs(v.hi));
+    }
+    if (scale == 0.0) return 0.0;
+    std::vector<double> m(a.size());
+    for (std::size_t i = 0; i < a.size(); ++i) m[i] = a[i].hi / scale;
+
+    std::vector<double> v(p), u(p);
+    for (int i = 0; i < p; ++i) v[i] = 1.0 + 0.5 * std::sin(1.0 + 3.0 * i);
+    double estimate = 0.0;
+    for (int iteration = 0; iteration < 200; ++iteration) {
+        double vNorm = 0.0;
+        for (double e : v) vNorm += e * e;
+        vNorm = std::sqrt(vNorm);
+        if (vNorm == 0.0) break;
+        for (double& e : v) e /= vNorm;
+        double uNorm = 0.0;
+        for (int r = 0; r < p; ++r) {
+            double s = 0.0;
+            for (int col = 0; col < p; ++col) s += m[static_cast<std::size_t>(r) * p + col] * v[col];
+            u[r] = s;
+            uNorm += s * s;
+        }
+        uNorm = std::sqrt(uNorm);
+        const double previous = estimate;
+        estimate = uNorm;
+        std::fill(v.begin(), v.end(), 0.0);
+        for (int r = 0; r < p; ++r)
+            for (int col = 0; col < p; ++col) v[col] += m[static_cast<std::size_t>(r) * p + col] * u[r];
+        if (estimate - previous <= 1e-6 * estimate) break;
+    }
+    return estimate * scale;
+}
+
+bool NormalOrZero(double v) { return v == 0.0 || (std::isfinite(v) && std::fabs(v) >= DBL_MIN); }
+
+void CheckPoints(const std::vector<double>& x, const std::vector<double>& y) {
+    if (x.size() != y.size()) throw std::invalid_argument("x and y differ in number");
+}
+
+}  // namespace
+
+AccurateFit FitAccurately(const std::vector<double>& x, const std::vector<double>& y, int degree) {
+    CheckPoints(x, y);
+    if (x.empty()) throw std::invalid_argument("no points");
+    if (degree < 0) throw std::invalid_argument("negative degree");
+    for (std::size_t i = 0; i < x.size(); ++i)
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i])) throw std::invalid_argument("a point is not finite");
+
+    AccurateFit fit;
+    fit.degree = degree;
+    fit.sse = kNaN;
+    fit.condition = kInf;
+    const int n = static_cast<int>(x.size());
+    if (degree >= n) return fit;  // fewer points than unknowns
+    const int m = degree;
+    const int p = m + 1;
+
+    std::vector<double> sorted = x;
+    std::sort(sorted.begin(), sorted.end());
+    const auto distinct = std::unique(sorted.begin(), sorted.end()) - sorted.begin();
+    if (distinct < p) return fit;
+
+    // t = (x - c) / h over [-1, 1]; halving first keeps c and h exact and finite.
+    const double lowest = sorted.front();
+    const double highest = sorted[distinct - 1];
+    const DD c = TwoSum(0.5 * lowest, 0.5 * highest);
+    const DD halfWidth = TwoSum(0.5 * highest, -0.5 * lowest);
+    const DD invH = halfWidth.hi > 0.0 ? FromDouble(1.0) / halfWidth : DD{};
+    std::vector<DD> t(n);
+    for (int i = 0; i < n; ++i) t[i] = (FromDouble(x[i]) - c) * invH;
+
+    // y scaled by a power of two to a largest magnitude in [0.5, 1), so no
+    // product or square of the fit can overflow; undone at the end.
+    double largestY = 0.0;
+    for (double v : y) largestY = std::max(largestY, std::fabs(v));
+    int yExponent = 0;
+    if (largestY > 0.0) std::frexp(largestY, &yExponent);
+    std::vector<double> ys(n);
+    for (int i = 0; i < n; ++i) ys[i] = std::ldexp(y[i], -yExponent);
+
+    Basis basis;
+    if (!BuildBasis(t, p, basis)) return fit;
+
+    // d = Q'y, refined with double-double residuals r = y - Q d: d += Q'r.
+    // With Q orthonormal to double-double precision one pass settles it;
+    // the refinement makes the result the least-squares one even where Q
+    // is a little off (it converges as ||Q'Q - I||).
+    std::vector<DD> d(p), r(n);
+    for (int k = 0; k < p; ++k) {
+        const DD* qk = basis.Row(k);
+        DD sum;
+        for (int i = 0; i < n; ++i) sum = sum + qk[i] * ys[i];
+        d[k] = sum;
+    }
+    for (int refinement = 0; refinement < kMaxRefinements; ++refinement) {
+        for (int i = 0; i < n; ++i) r[i] = FromDouble(ys[i]);
+        for (int k = 0; k < p; ++k) {
+            const DD* qk = basis.Row(k);
+            for (int i = 0; i < n; ++i) r[i] = r[i] - qk[i] * d[k];
+        }
+        double largestD = 0.0;
+        double largestCorrection = 0.0;
+        for (int k = 0; k < p; ++k) {
+            const DD correction = Dot(basis.Row(k), r.data(), n);
+            d[k] = d[k] + correction;
+            largestD = std::max(largestD, std::fabs(d[k].hi));
+            largestCorrection = std::max(largestCorrection, std::fabs(correction.hi));
+        }
+        // r belongs to d before this correction; a correction this small
+        // changes the residual sum of squares only in its second order.
+        if (largestCorrection <= kRefinementDone * largestD) break;
+    }
+
+    DD sse;
+    DD sum;
+    for (int i = 0; i < n; ++i) {
+        sse = sse + r[i] * r[i];
+        sum = sum + FromDouble(ys[i]);
+    }
+    const DD mean = sum / FromDouble(n);
+    DD sst;
+    for (int i = 0; i < n; ++i) {
+        const DD deviation = FromDouble(ys[i]) - mean;
+        sst = sst + deviation * deviation;
+    }
+    fit.sse = std::ldexp(sse.hi, 2 * yExponent);
+    if (sst.hi > 0.0) fit.rSquared = (FromDouble(1.0) - sse / sst).hi;
+    const DD variance = n > p ? sse / FromDouble(n - p) : DD{};
+    if (n > p) fit.residualSd = std::ldexp(Sqrt(variance).hi, yExponent);
+
+    const std::vector<DD> T = CoefficientsInX(basis, c, invH);
+    const std::vector<DD> R = VandermondeR(basis, c, halfWidth);
+    fit.condition = LargestSingularValue(T, p) * LargestSingularValue(R, p);
+    if (!std::isfinite(fit.condition)) fit.condition = kInf;
+
+    fit.status = AccurateFitStatus::Ok;
+    const double largestX = std::max(std::fabs(lowest), std::fabs(highest));
+    if (m > 0 && m * std::log2(largestX) >= 1024.0) fit.status = AccurateFitStatus::OutOfRange;
+
+    // The coefficients T d; the standard errors s * sqrt(sum over k of
+    // T(i, k)^2), from the diagonal of (V'V)^-1 = (R'R)^-1 = T T'.
+    std::vector<double> coefficients(p);
+    std::vector<double> standardErrors(fit.residualSd ? p : 0);
+    for (int i = 0; i < p && fit.status == AccurateFitStatus::Ok; ++i) {
+        DD coefficient;
+        DD squares;
+        for (int k = i; k < p; ++k) {
+            const DD Tik = T[static_cast<std::size_t>(i) * p + k];
+            coefficient = coefficient + Tik * d[k];
+            squares = squares + Tik * Tik;
+        }
+        coefficients[m - i] = std::ldexp(coefficient.hi, yExponent);
+        if (!NormalOrZero(coefficients[m - i])) fit.status = AccurateFitStatus::OutOfRange;
+        if (fit.residualSd) {
+            standardErrors[m - i] = std::ldexp((Sqrt(variance) * Sqrt(squares)).hi, yExponent);
+            if (!NormalOrZero(standardErrors[m - i])) fit.status = AccurateFitStatus::OutOfRange;
+        }
+    }
+    if (fit.status == AccurateFitStatus::Ok) {
+        fit.coefficients = std::move(coefficients);
+        fit.standardErrors = std::move(standardErrors);
+    }
+    return fit;
+}
+
+double ResidualSumOfSquares(const std::vector<double>& x, const std::vector<double>& y,
+                            const std::vector<double>& coefficientsHighestFirst) {
+    CheckPoints(x, y);
+    if (coefficientsHighestFirst.empty()) throw std::invalid_argument("no coefficients");
+    DD sum;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const DD residual = FromDouble(y[i]) - Polynomial(coefficientsHighestFirst, x[i]);
+        sum = sum + residual * residual;
+    }
+    return std::isnan(sum.hi) ? kInf : sum.hi;
+}
+
+double EvaluateAccurately(const std::vector<double>& coefficientsHighestFirst, double x) {
+    return Polynomial(coefficientsHighestFirst, x).hi;
+}
+
+Reliability JudgeReport(const std::vector<double>& x, const std::vector<double>& y,
+                        const std::vector<double>& reportedHighestFirst, const AccurateFit& accurate) {
+    CheckPoints(x, y);
+    Reliability verdict;
+    if (accurate.status == AccurateFitStatus::RankDeficient) {
+        verdict.reliable = false;
+        verdict.reportedSse = verdict.referenceSse = kNaN;
+        return verdict;
+    }
+    if (reportedHighestFirst.size() != static_cast<std::size_t>(accurate.degree) + 1)
+        throw std::invalid_argument("reported coefficients differ in number from degree + 1");
+
+    double largestX = 0.0;
+    double largestY = 0.0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        largestX = std::max(largestX, std::fabs(x[i]));
+        largestY = std::max(largestY, std::fabs(y[i]));
+    }
+    const double floorResidual = kSseFloor * largestY;
+    verdict.sseFloor = static_cast<double>(x.size()) * floorResidual * floorResidual;
+
+    verdict.reportedSse = ResidualSumOfSquares(x, y, reportedHighestFirst);
+    verdict.referenceSse = accurate.sse;
+    if (accurate.status == AccurateFitStatus::Ok)
+        verdict.referenceSse = std::max(verdict.referenceSse, ResidualSumOfSquares(x, y, accurate.coefficients));
+    verdict.sseExceeded = !(verdict.reportedSse <= verdict.referenceSse * (1.0 + kSseTolerance) + verdict.sseFloor);
+
+    const bool allFinite = std::all_of(reportedHighestFirst.begin(), reportedHighestFirst.end(),
+                                       [](double v) { return std::isfinite(v); });
+    if (!allFinite) {
+        verdict.coefficientsDiffer = true;
+    } else if (accurate.status == AccurateFitStatus::Ok) {
+        const int m = accurate.degree;
+        for (int k = 0; k <= m; ++k) {
+            const double accurateValue = accurate.coefficients[k];
+            const double scale = std::max(std::fabs(accurateValue), largestY / std::pow(largestX, m - k));
+            const double difference = std::fabs(reportedHighestFirst[k] - accurateValue);
+            const double relative = scale > 0.0 ? difference / scale : (difference > 0.0 ? kInf : 0.0);
+            if (verdict.largestDifferenceIndex < 0 || relative > verdict.largestDifference) {
+                verdict.largestDifference = relative;
+                verdict.largestDifferenceIndex = k;
+            }
+        }
+        verdict.coefficientsDiffer = verdict.largestDifference > kCoefficientTolerance;
+    }
+    verdict.reliable = !verdict.sseExceeded && !verdict.coefficientsDiffer;
+    return verdict;
+}
+
+}  // namespace dopas::fit

@@ -1,0 +1,173 @@
+#pragma once
+// An accurate least-squares polynomial fit, beside the program's own
+// computation (RunFit, which forms the normal equations and whose output is
+// fixed). The normal equations square the condition of the problem and lose
+// every digit on badly conditioned data (x = 2000..2020 at degree 3, NIST
+// StRD "Filip" at degree 10); this fit never forms them.
+//
+// Method. x is mapped to t = (x - c) / h in [-1, 1] (c the middle of the x
+// range, h its half-width). The polynomials q_0 .. q_m orthonormal over the
+// points (sum over i of q_j(t_i) q_k(t_i) = 1 if j = k, else 0) are built by
+// the three-term (Stieltjes / Lanczos) recurrence in double-double arithmetic
+// (about 32 significant digits, written out in AccurateFit.cpp), together
+// with their coefficients in powers of x. The values q_k(t_i) are the Q of a
+// QR factorisation of the Vandermonde matrix V[i][j] = x_i^j: V = Q R, with
+// R the inverse of the matrix T of those coefficients. Every new q is
+// checked against all earlier ones in double; where the recurrence begins to
+// lose orthogonality (high degree against the number of points, about
+// degree 250 and up for 1000 points) the new q is re-orthogonalised. The fit
+// in that basis is d_k = sum_i y_i q_k(t_i), refined with double-double
+// residuals until the corrections vanish; the coefficients in powers of x
+// are T d, summed in double-double and rounded once.
+//
+// Accuracy. Checked against exact rational arithmetic: every coefficient
+// within one unit in the last place (normally correctly rounded) on random
+// and badly conditioned problems, e.g. degree 100 over 300 points in
+// [-1, 1] (condition 1e38) and degree 30 on x = 2000..2020 (condition
+// 1e177); all NIST StRD polynomial sets agree with the exact solution of
+// their data as doubles. SSE, R^2 and s come from the orthogonal basis and
+// are accurate whatever the condition.
+//
+// Cost for N points and degree m: O(N m) double-double operations and
+// O(N m^2) double ones for the orthogonality check, O(N m^2) double-double
+// where re-orthogonalisation is needed. N = 1000 takes about 0.3 ms at
+// degree 3, 2 ms at degree 30 and 30 ms at degree 200 (one core, -O2); the
+// slowest case of the program's range (1000 points, degree 999, which a
+// Chebyshev-like spread of x supports) takes under a second.
+//
+// Plain C++, no Qt. All functions are pure and thread-safe.
+
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace dopas::fit {
+
+enum class AccurateFitStatus {
+    Ok,
+    // No unique least-squares polynomial: fewer distinct x than the m + 1
+    // unknowns (this includes degree >= N), or numerically so: the
+    // Chebyshev-Vandermonde matrix T_j(t_i) on the scaled x (the
+    // best-conditioned polynomial basis over [-1, 1]) has a condition above
+    // 1e24 (Frobenius norm): roughly, some polynomial of degree m with
+    // Chebyshev coefficients of size 1 stays below 1e-24 at every point,
+    // and the 32 digits of the working leave fewer than 8 for it. This happens for
+    // points bunched closer than the degree can resolve (three x one unit
+    // in the last place apart at degree 3) and for degrees far above
+    // sqrt(N) on evenly spread x (about degree 330 for 1000 points).
+    // Nothing but `condition` (infinite) is filled in.
+    RankDeficient,
+    // The fit exists and sse, rSquared, residualSd are filled in, but the
+    // coefficients in powers of x (or their standard errors) lie outside the
+    // normal double range, or |x|^m itself overflows; `coefficients` and
+    // `standardErrors` are then empty.
+    OutOfRange,
+};
+
+struct AccurateFit {
+    AccurateFitStatus status = AccurateFitStatus::RankDeficient;
+    int degree = 0;  // m, as asked for
+
+    // Highest power first, as the program's report writes them: element k
+    // multiplies x^(m - k). Empty unless status is Ok.
+    std::vector<double> coefficients;
+
+    // Residual sum of squares of the least-squares polynomial, computed from
+    // double-double residuals (NaN when RankDeficient).
+    double sse = std::numeric_limits<double>::quiet_NaN();
+
+    // 1 - SSE / SST with SST the sum of squares of y about its mean. Absent
+    // when SST = 0 (all y equal; the fit is then exact, SSE = 0, and the
+    // ratio is undefined) and when RankDeficient.
+    std::optional<double> rSquared;
+
+    // Residual standard deviation s = sqrt(SSE / (N - m - 1)). Absent when
+    // N - m - 1 <= 0 (the polynomial passes through every point and there
+    // are no degrees of freedom left) and when RankDeficient.
+    std::optional<double> residualSd;
+
+    // Standard error of each coefficient, in the order of `coefficients`:
+    // s * sqrt(diag((V'V)^-1)) for V the Vandermonde matrix in powers of x,
+    // where (V'V)^-1 = T T' is summed in double-double from the coefficient
+    // matrix T (no inversion, no normal equations). Empty when residualSd is
+    // absent or status is not Ok.
+    std::vector<double> standardErrors;
+
+    // Estimate of the 2-norm condition number of the user's problem: the
+    // N x (m + 1) Vandermonde matrix V[i][j] = x_i^j in powers of x as
+    // given (neither shifted nor scaled). Since V = Q R with Q orthonormal,
+    // cond(V) = ||R|| * ||R^-1|| = ||R|| * ||T||; both norms are estimated
+    // by power iteration (to a few digits, from below). Infinite when
+    // RankDeficient or when R or T overflows the double range. It measures how
+    // much the coefficients in powers of x move under relative changes of
+    // the data; the program's own normal equations suffer its square.
+    double condition = std::numeric_limits<double>::infinity();
+};
+
+// Fits a polynomial of degree m = `degree` to the points (x[i], y[i]) by
+// least squares. Throws std::invalid_argument when x and y differ in size,
+// are empty, hold a value that is not finite, or degree < 0.
+AccurateFit FitAccurately(const std::vector<double>& x, const std::vector<double>& y, int degree);
+
+// Sum over the points of (y_i - P(x_i))^2 for the polynomial with the given
+// coefficients (highest power first), with P evaluated and the residuals
+// squared and summed in double-double: a faithful figure even where the
+// terms of P cancel to many digits. +infinity when the sum exceeds the
+// double range or a coefficient is not finite. Throws std::invalid_argument
+// when x and y differ in size or the coefficients are empty.
+double ResidualSumOfSquares(const std::vector<double>& x, const std::vector<double>& y,
+                            const std::vector<double>& coefficientsHighestFirst);
+
+// P(x) evaluated in double-double and rounded once (for the statistics
+// window's calculator). Coefficients highest power first; an empty vector
+// gives 0.
+double EvaluateAccurately(const std::vector<double>& coefficientsHighestFirst, double x);
+
+// Whether a reported polynomial (the program's own result) is materially
+// wrong, judged against the accurate fit of the same points and degree.
+//
+// The report is unreliable when any of these holds:
+//  - the accurate fit is RankDeficient (there is no unique least-squares
+//    polynomial, so any coefficients reported are arbitrary), or a reported
+//    coefficient is not finite;
+//  - its SSE exceeds the reference SSE by more than a millionth:
+//      reportedSse > referenceSse * (1 + kSseTolerance) + sseFloor,
+//    where referenceSse is the larger of the least-squares minimum and the
+//    SSE of the accurate coefficients as doubles (a polynomial in powers of
+//    x written in doubles can do no better than that), and
+//      sseFloor = N * (kSseFloor * max|y_i|)^2
+//    lets exact-fit data (minimum SSE 0, such as NIST Wampler1 or degree
+//    N - 1) carry residuals of a billionth of the data's magnitude;
+//  - (status Ok only) a coefficient differs in its leading digits:
+//      |reported_j - accurate_j| > kCoefficientTolerance * scale_j,
+//      scale_j = max(|accurate_j|, max|y_i| / max|x_i|^j)  (j the power),
+//    so that a term whose size over the data stays below the data's
+//    magnitude is compared with that magnitude instead: a coefficient that
+//    is about zero in both does not count.
+// The SSE is insensitive (second order) to small coefficient errors; the
+// coefficient test catches those, the SSE test catches reports whose
+// polynomial is far off the points.
+inline constexpr double kSseTolerance = 1e-6;
+inline constexpr double kSseFloor = 1e-9;
+inline constexpr double kCoefficientTolerance = 1e-6;
+
+struct Reliability {
+    bool reliable = true;
+    bool sseExceeded = false;         // the SSE test failed
+    bool coefficientsDiffer = false;  // the coefficient test failed (or a coefficient is not finite)
+    double reportedSse = 0;           // SSE of the reported coefficients (NaN when RankDeficient)
+    double referenceSse = 0;          // the SSE it was compared with (NaN when RankDeficient)
+    double sseFloor = 0;
+    // Largest |reported_j - accurate_j| / scale_j, and its index (highest
+    // power first), or -1 when the coefficients were not compared.
+    double largestDifference = 0;
+    int largestDifferenceIndex = -1;
+};
+
+// `accurate` is FitAccurately of the same x, y and degree. Throws
+// std::invalid_argument when x and y differ in size, or when the number of
+// reported coefficients is not accurate.degree + 1.
+Reliability JudgeReport(const std::vector<double>& x, const std::vector<double>& y,
+                        const std::vector<double>& reportedHighestFirst, const AccurateFit& accurate);
+
+}  // namespace dopas::fit
