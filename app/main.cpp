@@ -2,6 +2,8 @@
 // settings, the plot data, the main window (whose start-up may end the
 // program for an update) and the hidden chart window, wired together, and
 // the event loop until the main window closes.
+#include <QFile>
+#include <QStandardPaths>
 #include <memory>
 
 #include "chart/ChartWindow.h"
@@ -22,10 +24,14 @@ int main(int, char** argv) {
     QApplication::setApplicationName(productName);
     QApplication::setApplicationVersion(QString::fromUtf8(dopas::config::kVersion));
     QApplication::setWindowIcon(dopas::GlyphIcon(dopas::Glyph::Application));
+    dopas::LoadQtPolishTranslation();
 
     try {
         const std::string exeDir = dopas::ExeDir();
-        dopas::config::Settings settings(exeDir);
+        // Beside the executable, or in the user's own folder where the
+        // executable's is not writable (a system-wide install).
+        dopas::config::Settings settings(
+            exeDir, QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).toStdString());
         dopas::fit::PlotData plot;
         dopas::MainWindow mainWindow(settings, plot, exeDir);
         if (!mainWindow.Start()) return 0;  // the version check ends the program

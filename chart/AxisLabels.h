@@ -1,6 +1,6 @@
 #pragma once
-// Text labels along an axis: a label is left out when it would overlap the
-// one drawn before it, going from left to right.
+// Text labels along an axis: a label is left out when it would overlap or
+// touch the one drawn before it, going from left to right.
 
 #include <vector>
 
@@ -12,8 +12,10 @@ struct LabelSpan {
 };
 
 // Indices of the labels that are drawn, in the order given (ascending
-// centre). A label is drawn when its left edge lies right of the right edge
-// of the last drawn label; labels touching end to end do not overlap.
-std::vector<int> NonOverlappingLabels(const std::vector<LabelSpan>& labels);
+// centre). A label is drawn when its left edge lies at least `gap` pixels
+// right of the right edge of the last drawn label, so that kept labels
+// never run together ("10001021" for "1000" and "1021"); give the width of
+// a space.
+std::vector<int> NonOverlappingLabels(const std::vector<LabelSpan>& labels, double gap = 0);
 
 }  // namespace dopas

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "chart/MarkFormat.h"
 
@@ -144,16 +145,22 @@ void Bar3DPlottable::draw(QCPPainter* painter) {
         const QPointF end(keyAxis()->coordToPixel(p.x), valueAxis()->coordToPixel(p.y));
         const QPointF start = above ? end + back / 2 : end;
         const QPointF arrowEnd = start + QPointF(0, above ? -kMarkArrowLength : kMarkArrowLength);
-        const QRectF box = MarkBox(text, arrowEnd, above);
+        // The clip rectangle's last row and column are inside it; a box's
+        // right and bottom edge lines are drawn on its right and bottom.
+        const QRectF inside = QRectF(clipRect()).adjusted(0, 0, -1, -1);
+        const std::optional<QRectF> box = PlaceMarkInside(MarkBox(text, arrowEnd, above), inside);
+        if (!box) continue;
         const bool overlaps = std::any_of(marks.begin(), marks.end(),
-                                          [&box](const Mark& placed) { return placed.box.intersects(box); });
-        if (!overlaps) marks.push_back({QLineF(start, arrowEnd), box, text});
+                                          [&box](const Mark& placed) { return placed.box.intersects(*box); });
+        if (!overlaps) marks.push_back({QLineF(start, arrowEnd), *box, text});
     }
     painter->setFont(markFont_);
     painter->setPen(QPen(Qt::black, 0));
     for (const Mark& mark : marks) painter->drawLine(mark.line);
     painter->setBrush(Qt::white);
+    drawnMarks_.clear();
     for (const Mark& mark : marks) {
+        drawnMarks_.push_back(mark.box);
         painter->drawRect(mark.box);
         painter->drawText(mark.box, Qt::AlignCenter, mark.text);
     }

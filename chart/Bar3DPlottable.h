@@ -8,6 +8,8 @@
 
 #include <qcustomplot.h>
 
+#include <vector>
+
 #include "fit/PlotData.h"
 
 namespace dopas {
@@ -27,6 +29,8 @@ public:
     const QFont& MarkFont() const { return markFont_; }
     // Pixels a mark takes beyond its bar's end, arrow included.
     int MarkExtent() const;
+    // The boxes of the marks the last drawing showed.
+    const std::vector<QRectF>& DrawnMarks() const { return drawnMarks_; }
 
     double selectTest(const QPointF& pos, bool onlySelectable, QVariant* details = nullptr) const override;
     // The keys widened by half a bar on each side; the values always take in 0,
@@ -51,6 +55,7 @@ private:
     QColor colour_;
     int depth_ = 0;
     QFont markFont_;
+    std::vector<QRectF> drawnMarks_;
 };
 
 }  // namespace dopas

@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
+#include <QHideEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -45,6 +47,8 @@ constexpr double kDeviationChartMargin = 0.03;
 constexpr double kDepthShare = 0.15 * 0.25;
 constexpr int kPanelWidth = 100;
 constexpr int kStatusBarHeight = 19;
+// How long after a show the window waits for its frame to arrive.
+constexpr int kPlacingTime = 1500;
 
 // The series are drawn over the axes and the frame, so a point at the edge
 // of the plot area shows whole.
@@ -180,7 +184,18 @@ void ChartWindow::BuildFunctionChart(QWidget* page) {
 
     // Each change of a series queues one redraw; the computation's many
     // additions thus cost a single redraw.
-    plot_.points.SetOnChange([this] { functionChart_->replot(QCustomPlot::rpQueuedReplot); });
+    plot_.points.SetOnChange([this] {
+        // Emptied for a new computation: the old readout and zoom would
+        // describe data that are gone (and the new ones may lie outside
+        // the old view).
+        if (plot_.points.Count() == 0) {
+            panels_[0]->clear();
+            panels_[1]->clear();
+            functionZoom_->UndoZoom();
+            deviationZoom_->UndoZoom();
+        }
+        functionChart_->replot(QCustomPlot::rpQueuedReplot);
+    });
     plot_.curve.SetOnChange([this] {
         curveChanged_ = true;
         functionChart_->replot(QCustomPlot::rpQueuedReplot);
@@ -238,22 +253,58 @@ void ChartWindow::BuildStatusBar() {
 QString ChartWindow::PanelText(int index) const { return panels_[index]->text(); }
 
 // The outer rectangle, frame included, starts at the screen's origin with
-// the size of the desktop's work area.
+// the size of the desktop's work area. Until the window is shown its frame
+// is not known, so the client area takes the whole rectangle for now; the
+// first show puts the frame inside it.
 void ChartWindow::PlaceOnWorkArea() {
     const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
     move(0, 0);
-    resize(width(), workArea.height());
-    resize(workArea.width(), height());
+    resize(workArea.size());
+}
+
+QMargins ChartWindow::FrameMargins() const {
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
+}
+
+// Makes the outer rectangle the wanted one. Does nothing once it is, so the
+// moves and resizes it causes end.
+void ChartWindow::ApplyWantedFrame() {
+    frameMargins_ = FrameMargins();
+    if (!isVisible() || isMaximized() || isFullScreen() || isMinimized()) return;
+    if (frameGeometry() == wantedFrame_) return;
+    move(wantedFrame_.topLeft());
+    resize(wantedFrame_.size().shrunkBy(frameMargins_));
 }
 
 void ChartWindow::showEvent(QShowEvent* event) {
+    // The first show takes the placement's rectangle as the outer one; a
+    // later one brings the window back where the user left it.
+    if (!shownBefore_) wantedFrame_ = QRect(pos(), size());
+    shownBefore_ = true;
     QWidget::showEvent(event);
-    // The placement meant the outer frame; the frame's size is known only
-    // once the window is on screen.
-    if (placedFrame_) return;
-    placedFrame_ = true;
-    const QSize frame = frameGeometry().size() - geometry().size();
-    if (!frame.isEmpty()) resize(size() - frame);
+    // Under a window manager the frame arrives after the window is shown:
+    // when its size becomes known (or changes), the outer rectangle is put
+    // right again. A move or resize that leaves the frame as it was is the
+    // user's, and stays.
+    placing_ = true;
+    ApplyWantedFrame();
+    QTimer::singleShot(kPlacingTime, this, [this] { placing_ = false; });
+}
+
+void ChartWindow::hideEvent(QHideEvent* event) {
+    if (!event->spontaneous() && windowState() == Qt::WindowNoState) wantedFrame_ = frameGeometry();
+    QWidget::hideEvent(event);
+}
+
+bool ChartWindow::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (placing_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        FrameMargins() != frameMargins_)
+        QTimer::singleShot(0, this, [this] { ApplyWantedFrame(); });
+    return handled;
 }
 
 void ChartWindow::PrepareFunctionChart() {
@@ -273,6 +324,21 @@ void ChartWindow::PrepareFunctionChart() {
     const bool textLabels = plot_.points.Count() > 0 && !plot_.points.Point(0).label.empty();
     functionChart_->xAxis->setTicker(textLabels ? QSharedPointer<QCPAxisTicker>(labelTicker_) : numericTicker_);
     if (textLabels) {
+        // Room at both ends for half of the outermost labels, which stand
+        // centred on the first and last point: a long one (x = 1E20) would
+        // otherwise run off the window.
+        const auto [first, last] = VisibleIndices(plot_.points, functionChart_->xAxis->range());
+        if (first <= last) {
+            const QFontMetricsF metrics(functionChart_->xAxis->tickLabelFont());
+            const auto halfLabel = [&](int i) {
+                return static_cast<int>(
+                    std::ceil(metrics.horizontalAdvance(QString::fromStdString(plot_.points.Point(i).label)) / 2) + 2);
+            };
+            QMargins margins = functionChart_->plotLayout()->margins();
+            margins.setLeft(std::max(margins.left(), halfLabel(first)));
+            margins.setRight(std::max(margins.right(), halfLabel(last)));
+            functionChart_->plotLayout()->setMargins(margins);
+        }
         LayOut(functionChart_);
         UpdateBottomLabels();
     }
@@ -288,7 +354,7 @@ void ChartWindow::UpdateBottomLabels() {
         spans.push_back({axis->coordToPixel(p.x), metrics.horizontalAdvance(QString::fromStdString(p.label))});
     }
     QMap<double, QString> ticks;
-    for (int kept : NonOverlappingLabels(spans)) {
+    for (int kept : NonOverlappingLabels(spans, metrics.horizontalAdvance(QLatin1Char(' ')))) {
         const fit::ChartPoint& p = plot_.points.Point(first + kept);
         ticks.insert(p.x, QString::fromStdString(p.label));
     }

@@ -4,6 +4,7 @@
 // mouse; saving a chart as a bitmap. It draws the plot data it is given and
 // redraws whenever the data change.
 
+#include <QMargins>
 #include <QSharedPointer>
 #include <QWidget>
 
@@ -46,7 +47,9 @@ public:
     ChartZoomPan* DeviationZoom() const { return deviationZoom_; }
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // Handlers.
@@ -57,6 +60,8 @@ private:
     void saveChart();
 
     void PlaceOnWorkArea();
+    void ApplyWantedFrame();
+    QMargins FrameMargins() const;
     void BuildFunctionChart(QWidget* page);
     void BuildDeviationChart(QWidget* page);
     void BuildStatusBar();
@@ -86,7 +91,10 @@ private:
     ChartZoomPan* functionZoom_ = nullptr;
     ChartZoomPan* deviationZoom_ = nullptr;
     bool curveChanged_ = true;
-    bool placedFrame_ = false;
+    QRect wantedFrame_;       // the outer rectangle, frame included, to show the window in
+    QMargins frameMargins_;   // the frame's widths when the rectangle was last applied
+    bool shownBefore_ = false;
+    bool placing_ = false;    // just shown: the frame may still be arriving
 };
 
 }  // namespace dopas

@@ -34,4 +34,11 @@ QString FormatMark(double value, QChar decimalPoint, const QString& groupSeparat
     return result;
 }
 
+std::optional<QRectF> PlaceMarkInside(QRectF box, const QRectF& area) {
+    if (box.width() > area.width() || box.top() < area.top() || box.bottom() > area.bottom()) return std::nullopt;
+    if (box.left() < area.left()) box.moveLeft(area.left());
+    if (box.right() > area.right()) box.moveRight(area.right());
+    return box;
+}
+
 }  // namespace dopas

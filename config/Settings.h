@@ -1,6 +1,8 @@
 #pragma once
 // The program's settings and the file that keeps them between runs,
-// dopas.ini beside the executable: section "Ustawienia", key "Dane" (the
+// dopas.ini beside the executable (or, where that folder is not writable,
+// as after a system-wide install, in the user's configuration folder):
+// section "Ustawienia", key "Dane" (the
 // layout of data files: 1 the series layout, 0 the alternating one) and key
 // "Wersja" (1: run the version check at start-up). A missing file or key,
 // or a value that is not a whole number, means 1. Every key and default is
@@ -14,8 +16,12 @@ inline constexpr const char* kSettingsFileName = "dopas.ini";
 
 class Settings {
 public:
-    // `directory`: the folder of dopas.ini, with or without a final '/'.
-    explicit Settings(std::string directory);
+    // `directory`: the folder of dopas.ini (the executable's), with or
+    // without a final '/'. `userDirectory`, when given, takes its place when
+    // `directory` holds no dopas.ini and the user may not write there; a
+    // dopas.ini beside the executable always wins. Written there, the file's
+    // folder is made first.
+    explicit Settings(std::string directory, std::string userDirectory = {});
 
     // The full path of dopas.ini.
     const std::string& FilePath() const { return path_; }
@@ -41,7 +47,10 @@ public:
     void WriteVersionCheck(bool check);
 
 private:
+    void MakeFolder() const;
+
     std::string path_;
+    std::string userDirectory_;  // made before a write, when the file lives there
     bool seriesLayout_ = true;
 };
 

@@ -172,8 +172,10 @@ void MainWindow::BuildControls() {
     settingsButton_->setObjectName(QStringLiteral("settingsButton"));
     settingsButton_->setGeometry(152, 208, 26, 26);
     settingsButton_->setToolTip(QStringLiteral("Ustawienia programu"));
-    for (QPushButton* button : {computeButton_, chartButton_, aboutButton_, settingsButton_})
+    for (QPushButton* button : {computeButton_, chartButton_, aboutButton_, settingsButton_}) {
         button->setAutoDefault(false);
+        PressOnEnter(button);
+    }
 
     gridCaption_ = NewLabel(this, QStringLiteral("Punkty do obilczenia funkcji :"), 16, 264);
     gridCaption_->setFont(WindowsFont(QStringLiteral("Arial"), 12));
@@ -182,7 +184,6 @@ void MainWindow::BuildControls() {
     pointGrid_->setObjectName(QStringLiteral("pointGrid"));
     pointGrid_->setGeometry(16, 280, 569, kGridDesignHeight);
     pointGrid_->SetColCount(5);
-    pointGrid_->setContextMenuPolicy(Qt::CustomContextMenu);
 
     QWidget::setTabOrder(pointCountBar_, degreeBar_);
     QWidget::setTabOrder(degreeBar_, pointGrid_);
@@ -225,8 +226,7 @@ void MainWindow::ConnectHandlers() {
     Connect(clearPointsAction_, &QAction::triggered, this, [this] { clearPoints(); });
     connect(resultBox_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { resultMenu_->popup(resultBox_->viewport()->mapToGlobal(at)); });
-    connect(pointGrid_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { gridMenu_->popup(pointGrid_->viewport()->mapToGlobal(at)); });
+    connect(pointGrid_, &StringGrid::ContextMenuRequested, this, [this](QPoint at) { gridMenu_->popup(at); });
 }
 
 bool MainWindow::Start() {

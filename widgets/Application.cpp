@@ -1,6 +1,9 @@
 #include "widgets/Application.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QFile>
 
 #include "platform/Errors.h"
@@ -13,6 +16,25 @@ QString& TitleText() {
     static QString title;
     return title;
 }
+
+// Presses the button it watches on Enter or Return (without Alt or Ctrl).
+class EnterPresses : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)))
+            return false;
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (!button || !button->isEnabled()) return false;
+        button->click();
+        return true;
+    }
+};
 
 void ShowErrorText(const QString& text) {
     Dialogs().MessageBox(QApplication::activeWindow(), text, Title(), MsgIcon::Error, MsgButtons::Ok);
@@ -57,6 +79,18 @@ void RunHandler(const std::function<void()>& handler) {
         ShowException(std::current_exception());
     }
 }
+
+bool LoadQtPolishTranslation() {
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLocale(QLocale::Polish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
+void PressOnEnter(QAbstractButton* button) { button->installEventFilter(new EnterPresses(button)); }
 
 std::string ExeDir() {
     return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString() + '/';

@@ -9,6 +9,7 @@
 // connected to a Qt signal runs in (Connect below), so that no exception
 // ever unwinds through Qt's own signal machinery.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QObject>
 #include <QString>
@@ -43,6 +44,15 @@ template <typename Sender, typename Signal, typename Handler>
 QMetaObject::Connection Connect(Sender* sender, Signal signal, QObject* context, Handler handler) {
     return QObject::connect(sender, signal, context, [handler] { RunHandler(handler); });
 }
+
+// Loads and installs Qt's own Polish texts (file dialogs, standard buttons,
+// the edit menus of text fields), so the whole program speaks Polish.
+// False when the translation is not installed: Qt's English texts stay.
+bool LoadQtPolishTranslation();
+
+// Makes a focused button answer Enter and Return as well as Space, as the
+// buttons of a desktop program do.
+void PressOnEnter(QAbstractButton* button);
 
 // The folder of the executable, ending in '/': dopas.ini and the version
 // library are looked for there.

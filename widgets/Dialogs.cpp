@@ -3,6 +3,8 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <memory>
 
 namespace dopas {
 namespace {
@@ -18,15 +20,31 @@ QMessageBox::Icon ToQtIcon(MsgIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+}  // namespace
+
+std::unique_ptr<QMessageBox> NewMessageBox(QWidget* owner, const QString& text, const QString& caption,
+                                           MsgIcon icon, MsgButtons buttons) {
+    const auto qtButtons = buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No
+                                                        : QMessageBox::StandardButtons(QMessageBox::Ok);
+    auto box = std::make_unique<QMessageBox>(ToQtIcon(icon), caption, text, qtButtons, owner);
+    // The program's questions are Polish whether or not Qt's translation
+    // is installed.
+    if (buttons == MsgButtons::YesNo) {
+        box->button(QMessageBox::Yes)->setText(QStringLiteral("&Tak"));
+        box->button(QMessageBox::No)->setText(QStringLiteral("&Nie"));
+    }
+    return box;
+}
+
+namespace {
+
 // The seam the program uses: Qt's own boxes and dialogs.
 class QtDialogs : public DialogSeam {
 public:
     MsgResult MessageBox(QWidget* owner, const QString& text, const QString& caption, MsgIcon icon,
                          MsgButtons buttons) override {
-        const auto qtButtons = buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No
-                                                            : QMessageBox::StandardButtons(QMessageBox::Ok);
-        QMessageBox box(ToQtIcon(icon), caption, text, qtButtons, owner);
-        const int answer = box.exec();
+        const auto box = NewMessageBox(owner, text, caption, icon, buttons);
+        const int answer = box->exec();
         if (buttons == MsgButtons::Ok) return MsgResult::Ok;
         return answer == QMessageBox::Yes ? MsgResult::Yes : MsgResult::No;
     }

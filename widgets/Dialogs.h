@@ -6,8 +6,10 @@
 
 #include <QString>
 #include <QUrl>
+#include <memory>
 #include <optional>
 
+class QMessageBox;
 class QWidget;
 
 namespace dopas {
@@ -34,6 +36,11 @@ public:
     // Hands a link (mailto:, https:) to the desktop's handler.
     virtual void OpenUrl(const QUrl& url) = 0;
 };
+
+// The message box Qt's seam shows for a request: caption, text, icon and
+// buttons ("Tak" and "Nie" for a question).
+std::unique_ptr<QMessageBox> NewMessageBox(QWidget* owner, const QString& text, const QString& caption,
+                                           MsgIcon icon, MsgButtons buttons);
 
 // The seam in force: Qt's own unless a test installed another.
 DialogSeam& Dialogs();

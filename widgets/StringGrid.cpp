@@ -1,6 +1,8 @@
 #include "widgets/StringGrid.h"
 
+#include <QAbstractButton>
 #include <QAbstractTableModel>
+#include <QContextMenuEvent>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -168,7 +170,30 @@ StringGrid::StringGrid(int rowCount, QWidget* parent)
     rowHeadings->setHighlightSections(false);
     rowHeadings->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
+    // The headings and the corner take no menu of their own: their menu
+    // requests come to the grid, which shows its one menu everywhere.
+    for (QWidget* part : {static_cast<QWidget*>(columnHeadings), static_cast<QWidget*>(rowHeadings)})
+        part->setContextMenuPolicy(Qt::NoContextMenu);
+    // The corner button is disabled and would swallow the right button:
+    // clicks go through it to the grid.
+    if (auto* corner = findChild<QAbstractButton*>()) corner->setAttribute(Qt::WA_TransparentForMouseEvents);
+
     connect(qApp, &QApplication::focusChanged, this, &StringGrid::FocusMoved);
+}
+
+// A scroll area takes menu requests only from its viewport; those of the
+// headings and the corner come to the grid itself and are taken here too.
+bool StringGrid::event(QEvent* event) {
+    if (event->type() == QEvent::ContextMenu) {
+        contextMenuEvent(static_cast<QContextMenuEvent*>(event));
+        return true;
+    }
+    return QTableView::event(event);
+}
+
+void StringGrid::contextMenuEvent(QContextMenuEvent* event) {
+    emit ContextMenuRequested(event->globalPos());
+    event->accept();
 }
 
 int StringGrid::ColCount() const { return cells_->Shown() + 1; }

@@ -11,6 +11,7 @@
 // so they never leave the grid. A cell never holds a line break or a tab:
 // the cell editor refuses them.
 
+#include <QPoint>
 #include <QString>
 #include <QTableView>
 
@@ -54,10 +55,15 @@ public:
 signals:
     // Focus went to another control of the window (not to a menu or dialog).
     void Exited();
+    // A context menu is asked for anywhere on the grid, headings and corner
+    // included (right button or the menu key), at this point of the screen.
+    void ContextMenuRequested(QPoint globalPos);
     // The user changed a cell's text in its editor.
     void CellEdited(int col, int row, const QString& before, const QString& after);
 
 protected:
+    bool event(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:

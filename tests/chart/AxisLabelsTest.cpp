@@ -22,4 +22,12 @@ TEST(AxisLabels, LeavesOutLabelsOverlappingTheLastDrawnOne) {
     for (const Case& c : cases) EXPECT_EQ(dopas::NonOverlappingLabels(c.labels), c.drawn) << c.what;
 }
 
+TEST(AxisLabels, KeepsAGapOfASpaceBetweenKeptLabels) {
+    // Labels 40 pixels wide 44 pixels apart, with a space 5 pixels wide:
+    // touching labels ran together ("10001021"); now every other is kept.
+    const std::vector<dopas::LabelSpan> labels = {{20, 40}, {64, 40}, {108, 40}, {152, 40}};
+    EXPECT_EQ(dopas::NonOverlappingLabels(labels, 5), (std::vector<int>{0, 2}));
+    EXPECT_EQ(dopas::NonOverlappingLabels(labels, 4), (std::vector<int>{0, 1, 2, 3}));
+}
+
 }  // namespace

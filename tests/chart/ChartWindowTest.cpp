@@ -17,6 +17,7 @@
 #include <QTest>
 #include <qcustomplot.h>
 
+#include "chart/Bar3DPlottable.h"
 #include "chart/ChartZoomPan.h"
 #include "chart/PointsPlottable.h"
 #include "fit/PlotData.h"
@@ -247,9 +248,14 @@ TEST_F(ChartWindowTest, ZoomDragsAndPan) {
     EXPECT_DOUBLE_EQ(chart->xAxis->range().lower, x0);
     EXPECT_DOUBLE_EQ(chart->xAxis->range().upper, x1);
 
-    // A new computation keeps the zoom.
+    // A new computation returns to the whole chart.
     Fill({{0, 0}, {20, 20}}, {});
-    EXPECT_DOUBLE_EQ(chart->xAxis->range().upper, x1);
+    EXPECT_FALSE(form->FunctionZoom()->Zoomed());
+    EXPECT_DOUBLE_EQ(chart->xAxis->range().upper, 20);
+    QTest::mousePress(chart, Qt::LeftButton, {}, from);
+    QTest::mouseMove(chart, to);
+    QTest::mouseRelease(chart, Qt::LeftButton, {}, to);
+    QTRY_VERIFY(!form->FunctionZoom()->Animating());
 
     // The right button pans: dragging right shows what lies to the left.
     const QCPRange before = chart->xAxis->range();
@@ -280,6 +286,86 @@ TEST_F(ChartWindowTest, RightClickOpensTheMenu) {
     QTest::mouseRelease(DeviationChart(), Qt::RightButton, {}, QPoint(50, 50));
     EXPECT_TRUE(Child<QMenu>(form.get(), "chartMenu")->isVisible());
     Child<QMenu>(form.get(), "chartMenu")->hide();
+}
+
+TEST_F(ChartWindowTest, KeptBottomLabelsAreASpaceApartAndTheEndLabelsFitTheWindow) {
+    // x = 1000..1999: four-digit labels 1..2 pixels apart used to run together.
+    std::vector<std::pair<double, double>> points;
+    for (int i = 0; i < 1000; ++i) points.push_back({1000.0 + i, i % 7});
+    Fill(points, {});
+    const auto ticker = FunctionChart()->xAxis->ticker().dynamicCast<QCPAxisTickerText>();
+    ASSERT_TRUE(ticker);
+    const QFontMetricsF metrics(FunctionChart()->xAxis->tickLabelFont());
+    const double space = metrics.horizontalAdvance(QLatin1Char(' '));
+    double lastRight = -1e9;
+    for (auto it = ticker->ticks().begin(); it != ticker->ticks().end(); ++it) {
+        const double centre = FunctionChart()->xAxis->coordToPixel(it.key());
+        const double half = metrics.horizontalAdvance(it.value()) / 2;
+        EXPECT_GE(centre - half, lastRight + space) << it.value().toStdString();
+        lastRight = centre + half;
+    }
+
+    // The labels of the first and last point lie whole inside the chart,
+    // however long they are.
+    for (const double far : {1e12, 1e20}) {
+        SCOPED_TRACE(far);
+        Fill({{-far, 1}, {0, 2}, {far, 3}}, {});
+        const QMap<double, QString>& ticks = ticker->ticks();
+        ASSERT_TRUE(ticks.contains(-far));
+        ASSERT_TRUE(ticks.contains(far));
+        for (const double x : {-far, far}) {
+            const double centre = FunctionChart()->xAxis->coordToPixel(x);
+            const double half = metrics.horizontalAdvance(ticks.value(x)) / 2;
+            EXPECT_GE(centre - half, 0);
+            EXPECT_LE(centre + half, FunctionChart()->width());
+        }
+    }
+}
+
+TEST_F(ChartWindowTest, DeviationMarksAreNeverCutAtTheEdges) {
+    // Negative bars at both ends with long marks, on a small chart and
+    // zoomed so that bars stand at the edges of the plot area.
+    Pages()->setCurrentIndex(1);
+    form->resize(320, 240);
+    Fill({{0, -1.197}, {1, 0.5}, {2, -0.485}, {3, 1234.5678}}, {});
+    auto* bars = DeviationChart()->findChild<dopas::Bar3DPlottable*>();
+    ASSERT_NE(bars, nullptr);
+    const auto check = [&] {
+        DeviationChart()->replot();
+        const QRectF plotArea = QRectF(DeviationChart()->axisRect()->rect()).adjusted(0, -bars->Depth(), bars->Depth(), 0);
+        for (const QRectF& box : bars->DrawnMarks()) {
+            EXPECT_TRUE(plotArea.contains(box)) << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+        }
+    };
+    check();
+    EXPECT_FALSE(bars->DrawnMarks().empty());
+    form->DeviationZoom()->ZoomTo(QCPRange(-0.2, 2.2), QCPRange(-1.3, 0.6));
+    QTRY_VERIFY(!form->DeviationZoom()->Animating());
+    check();
+}
+
+TEST_F(ChartWindowTest, BringToFrontRestoresAMinimisedWindow) {
+    form->showMinimized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->isMinimized());
+    form->BringToFront();
+    EXPECT_FALSE(form->isMinimized());
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(ChartWindowTest, ANewComputationClearsTheReadoutAndShowsTheWholeChart) {
+    Fill({{0, 0}, {10, 10}}, {});
+    MoveTo(PixelOf(plot.points, 1));
+    ASSERT_FALSE(form->PanelText(0).isEmpty());
+    ZoomFunctionChart(QCPRange(8, 12), QCPRange(8, 12));
+    ASSERT_TRUE(form->FunctionZoom()->Zoomed());
+
+    Fill({{100, 0}, {200, 5}}, {});  // clears the series and fills them anew
+    EXPECT_EQ(form->PanelText(0), QString());
+    EXPECT_EQ(form->PanelText(1), QString());
+    EXPECT_FALSE(form->FunctionZoom()->Zoomed());
+    EXPECT_FALSE(form->DeviationZoom()->Zoomed());
+    EXPECT_TRUE(FunctionChart()->xAxis->range().contains(150));
 }
 
 class ChartWindowSaveTest : public ChartWindowTest {

@@ -39,4 +39,26 @@ TEST(MarkFormat, HugeValuesKeepAllDigits) {
               QStringLiteral("100,000,000,000,000,000,000"));
 }
 
+TEST(MarkFormat, AMarkIsMovedSidewaysIntoTheChartOrLeftOutNeverCut) {
+    const QRectF area(10, 10, 100, 50);  // x 10..110, y 10..60
+    struct Case {
+        const char* what;
+        QRectF box;
+        std::optional<QRectF> placed;
+    };
+    const Case cases[] = {
+        {"inside: stays", {20, 20, 30, 10}, QRectF(20, 20, 30, 10)},
+        {"out at the left: moved right", {0, 20, 30, 10}, QRectF(10, 20, 30, 10)},
+        {"out at the right: moved left", {95, 20, 30, 10}, QRectF(80, 20, 30, 10)},
+        {"wider than the chart: left out", {5, 20, 120, 10}, std::nullopt},
+        {"out at the top: left out", {20, 5, 30, 10}, std::nullopt},
+        {"out at the bottom: left out", {20, 55, 30, 10}, std::nullopt},
+        {"touching every edge: stays", {10, 10, 100, 50}, QRectF(10, 10, 100, 50)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(dopas::PlaceMarkInside(c.box, area), c.placed);
+    }
+}
+
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/Errors.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -48,6 +51,39 @@ TEST(SettingsTest, WritesKeepOtherLinesAndTheLayoutTakesEffectOnlyOnceWritten) {
     Settings broken(dir.Write("blocker", "x"));
     EXPECT_THROW(broken.WriteSeriesLayout(false), dopas::EIniFileException);
     EXPECT_TRUE(broken.SeriesLayout());
+}
+
+// A system-wide install: the executable's folder is not writable. Run as
+// an ordinary user where the test runs as root, who may write anywhere.
+TEST(SettingsTest, AnUnwritableExecutableFolderKeepsTheSettingsInTheUsersFolder) {
+    TempDir dir;
+    const std::string exeDir = dir.File("bin");
+    const std::string userDir = dir.File("home/.config/Dopasowik");
+    std::filesystem::create_directories(exeDir);
+    std::filesystem::permissions(dir.File(""), std::filesystem::perms::all);  // the user makes home/ below it
+    std::filesystem::permissions(exeDir, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                             std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                             std::filesystem::perms::others_exec);
+    std::string whyNot;
+    const std::optional<std::string> outcome = dopas::test::AsOrdinaryUser(
+        [&]() -> std::string {
+            Settings settings(exeDir, userDir);
+            if (settings.FilePath() != userDir + "/dopas.ini") return "file at " + settings.FilePath();
+            if (!settings.LoadAtStartUp()) return "not the defaults";
+            settings.WriteVersionCheck(false);
+            Settings again(exeDir, userDir);
+            return again.LoadAtStartUp() ? "not written" : "ok";
+        },
+        whyNot);
+    if (!outcome) GTEST_SKIP() << "cannot run as an ordinary user: " << whyNot;
+    EXPECT_EQ(*outcome, "ok");
+    EXPECT_EQ(TempDir::Read(userDir + "/dopas.ini"), "[Ustawienia]\r\nWersja=0\r\n");
+
+    // A file beside the executable wins, writable or not.
+    dir.Write("bin/dopas.ini", "[Ustawienia]\r\nWersja=1\r\n");
+    EXPECT_EQ(Settings(exeDir, userDir).FilePath(), exeDir + "/dopas.ini");
+    // A writable executable's folder keeps the file there.
+    EXPECT_EQ(Settings(userDir, exeDir).FilePath(), userDir + "/dopas.ini");
 }
 
 }  // namespace

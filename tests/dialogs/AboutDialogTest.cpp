@@ -91,4 +91,28 @@ TEST_F(AboutWindowTest, NeitherRightClickNorEscapeCloses) {
     EXPECT_TRUE(form->isVisible());
 }
 
+TEST_F(AboutWindowTest, APressAndAReleaseOnDifferentPlacesIsNoClick) {
+    QLabel* heading = Link("headingLabel");
+    QLabel* email = Link("emailLink");
+    const auto press = [](QWidget* on) { QTest::mousePress(on, Qt::LeftButton, {}, QPoint(3, 3)); };
+    // Qt sends the release to the widget that took the press, at the
+    // position where the button was let go.
+    const auto releaseOver = [](QWidget* pressed, QWidget* over) {
+        QTest::mouseRelease(pressed, Qt::LeftButton, {}, pressed->mapFromGlobal(over->mapToGlobal(QPoint(3, 3))));
+    };
+    press(email);
+    releaseOver(email, heading);
+    press(heading);
+    releaseOver(heading, email);
+    QWidget* panel = Child<QWidget>(form.get(), "panel");
+    press(panel);
+    releaseOver(panel, heading);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(dialogs.openedUrls.empty());
+
+    press(heading);
+    releaseOver(heading, heading);
+    EXPECT_FALSE(form->isVisible());
+}
+
 }  // namespace

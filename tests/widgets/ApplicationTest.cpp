@@ -1,5 +1,6 @@
 #include "widgets/Application.h"
 
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 
 #include "platform/Errors.h"
 #include "support/ScriptedDialogs.h"
+#include "widgets/Dialogs.h"
 #include "support/TestApplication.h"
 
 namespace {
@@ -73,6 +75,47 @@ TEST_F(ApplicationTest, ExeDirIsTheExecutablesFolderWithItsSeparator) {
     ASSERT_FALSE(dir.empty());
     EXPECT_EQ(dir.back(), '/');
     EXPECT_EQ(QString::fromStdString(dir), QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+}
+
+TEST_F(ApplicationTest, AFocusedButtonIsPressedByEnterReturnAndSpace) {
+    QWidget window;
+    auto* button = new QPushButton(QStringLiteral("Oblicz"), &window);
+    button->setAutoDefault(false);
+    dopas::PressOnEnter(button);
+    int presses = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++presses; });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+    QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_EQ(presses, 3);
+    QTest::keyClick(button, Qt::Key_Return, Qt::ControlModifier);  // a shortcut, not a press
+    button->setEnabled(false);
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(presses, 3);
+}
+
+TEST_F(ApplicationTest, QtsOwnTextsAndTheProgramsQuestionsArePolish) {
+    ASSERT_TRUE(dopas::LoadQtPolishTranslation()) << "qt6-translations-l10n is not installed";
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Save As"), QStringLiteral("Zachowaj jako"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Szukaj w:"));
+
+    const auto question = dopas::NewMessageBox(nullptr, QStringLiteral("Czy zamknąć?"), QStringLiteral("Dopasowik"),
+                                               dopas::MsgIcon::Question, dopas::MsgButtons::YesNo);
+    EXPECT_EQ(question->button(QMessageBox::Yes)->text(), QStringLiteral("&Tak"));
+    EXPECT_EQ(question->button(QMessageBox::No)->text(), QStringLiteral("&Nie"));
+    EXPECT_EQ(question->windowTitle(), QStringLiteral("Dopasowik"));
+    EXPECT_EQ(question->text(), QStringLiteral("Czy zamknąć?"));
+    EXPECT_EQ(question->icon(), QMessageBox::Question);
+
+    // The texts fixed in English stay so: the singular system's warning.
+    const auto warning = dopas::NewMessageBox(nullptr, QStringLiteral("x"), QStringLiteral("Warning"),
+                                              dopas::MsgIcon::Warning, dopas::MsgButtons::Ok);
+    EXPECT_EQ(warning->windowTitle(), QStringLiteral("Warning"));
+    EXPECT_EQ(warning->button(QMessageBox::Ok)->text(), QStringLiteral("OK"));
 }
 
 }  // namespace

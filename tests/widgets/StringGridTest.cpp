@@ -1,5 +1,9 @@
 #include "widgets/StringGrid.h"
 
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QApplication>
@@ -150,6 +154,48 @@ TEST_F(StringGridTest, ClearSelectionRectRemovesTheHighlightButKeepsTexts) {
     EXPECT_FALSE(grid->HasSelection());
     EXPECT_FALSE(grid->currentIndex().isValid());
     EXPECT_EQ(grid->Cell(1, 1), QStringLiteral("3"));
+}
+
+TEST_F(StringGridTest, EveryPartOfTheGridAsksForTheGridsMenu) {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    std::vector<QPoint> asked;
+    QObject::connect(grid, &dopas::StringGrid::ContextMenuRequested, [&](QPoint at) { asked.push_back(at); });
+    const auto rightClick = [](QWidget* part, QPoint at) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, part->mapToGlobal(at));
+        QApplication::sendEvent(part, &event);
+    };
+    rightClick(grid->viewport(), QPoint(10, 10));
+    rightClick(grid->horizontalHeader(), QPoint(10, 5));  // "(1)"
+    rightClick(grid->verticalHeader(), QPoint(10, 5));    // "X"
+    // The corner: whatever the mouse finds there.
+    const QWidget* corner = grid->findChild<QAbstractButton*>();
+    ASSERT_NE(corner, nullptr);
+    const QPoint cornerPoint = corner->geometry().center();
+    QWidget* under = grid->childAt(cornerPoint);
+    QWidget* target = under ? under : grid;
+    rightClick(target, target->mapFrom(grid, cornerPoint));
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[1], grid->horizontalHeader()->mapToGlobal(QPoint(10, 5)));
+    EXPECT_EQ(asked[3], grid->mapToGlobal(cornerPoint));
+}
+
+TEST_F(StringGridTest, TheCellEditorRefusesLineBreaksAndTabs) {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    grid->setFocus();
+    SetCurrent(0, 0);
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("1,5"));
+    for (const QString& pasted : {QStringLiteral("2\n3"), QStringLiteral("4\r\n"), QStringLiteral("5\t6")}) {
+        QGuiApplication::clipboard()->setText(pasted);
+        editor->paste();
+        editor->insert(pasted);
+    }
+    grid->CommitEdit();
+    EXPECT_EQ(grid->Cell(1, 1), QStringLiteral("1,5"));
 }
 
 }  // namespace
