@@ -3,9 +3,12 @@
 # mouse and keyboard input: dismiss the missing-library warning, enter four
 # points, compute, export the result, save the chart as a bitmap, open and
 # close the settings window, close the program; then check the files written.
+# The chart window, status bar included, must lie inside the work area.
 #
-# Usage: run-e2e.sh <path of dopas> <path of WmClose>
-# Exit status: 0 passed, 1 failed, 77 skipped (no xvfb-run or xdotool).
+# Usage: run-e2e.sh <path of dopas> <path of WmClose> <path of Strut> [DESKTOP]
+# DESKTOP: "bare" (no window manager, the default), "openbox", or
+# "openbox-taskbar" (openbox with a 40-pixel task bar along the bottom).
+# Exit status: 0 passed, 1 failed, 77 skipped (a tool is not installed).
 
 set -u
 
@@ -27,13 +30,19 @@ fi
 
 PROGRAM=$(realpath "$1")
 WM_CLOSE=$(realpath "$2")
+STRUT=$(realpath "$3")
+DESKTOP=${4:-bare}
+if [[ $DESKTOP != bare ]] && ! command -v openbox >/dev/null; then
+    echo "SKIP: openbox is not installed"
+    exit 77
+fi
 
 if [[ $DRIVE == 0 ]]; then
     WORK=$(mktemp -d /tmp/dopas-e2e.XXXXXX)
     # The program alone: no kestro.dll, no dopas.ini beside it.
     cp "$PROGRAM" "$WORK/dopas"
     export WORK
-    timeout 240 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --drive "$WORK/dopas" "$WM_CLOSE"
+    timeout 240 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --drive "$WORK/dopas" "$WM_CLOSE" "$STRUT" "$DESKTOP"
     status=$?
     if [[ $status != 0 ]]; then
         echo "FAILED (status $status); screenshots and files kept in $WORK"
@@ -49,10 +58,12 @@ fi
 export LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_QPA_PLATFORM=xcb
 cd "$WORK" || exit 1
 
+HELPERS=()
 fail() {
-    echo "FAIL: $*"
+    echo "FAIL ($DESKTOP): $*"
     import -window root "$WORK/failure.png" 2>/dev/null
     [[ -n "${PID:-}" ]] && kill "$PID" 2>/dev/null
+    kill "${HELPERS[@]}" 2>/dev/null
     exit 1
 }
 
@@ -96,7 +107,7 @@ focus() {
 # Enter again if a completion list took the first one.
 save_through_dialog() {
     local dialog
-    dialog=$(wait_window "Save As") || fail "no window \"Save As\""
+    dialog=$(wait_window "$SAVE_AS") || fail "no window \"$SAVE_AS\""
     focus "$dialog"
     xdotool key ctrl+a
     xdotool type --delay 20 "$1"
@@ -108,8 +119,52 @@ save_through_dialog() {
     fail "nothing was saved to $1"
 }
 
-./dopas &
-PID=$!
+# Qt's own title of the save dialog, in Polish.
+SAVE_AS="Zachowaj jako"
+
+# The desktop: a window manager, and a task bar that reserves a strip.
+if [[ $DESKTOP != bare ]]; then
+    openbox --sm-disable >/dev/null 2>&1 &
+    HELPERS+=($!)
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+    if [[ $DESKTOP == openbox-taskbar ]]; then
+        "$STRUT" 40 &
+        HELPERS+=($!)
+        for _ in $(seq 100); do
+            xprop -root _NET_WORKAREA 2>/dev/null | grep -q ', 984' && break
+            sleep 0.1
+        done
+    fi
+fi
+
+# The work area as "x y width height": the window manager's, or the whole
+# screen without one.
+work_area() {
+    local area
+    area=$(xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= *//p' | cut -d, -f1-4 | tr -d ',')
+    [[ -n "$area" ]] && echo "$area" || echo "0 0 1280 1024"
+}
+
+# An X server here refuses a few new connections; Qt then aborts (134).
+# Such a start is tried again.
+start_program() {
+    for attempt in 1 2 3; do
+        ./dopas &
+        PID=$!
+        sleep 1
+        if kill -0 "$PID" 2>/dev/null; then return 0; fi
+        wait "$PID"
+        local status=$?
+        [[ $status == 134 ]] || fail "the program ended at start with status $status"
+        echo "start $attempt: the X server refused the connection; trying again"
+    done
+    fail "the program could not connect to the X server"
+}
+
+start_program
 
 warning=$(wait_window "Ostrzeżenie") || fail "no window \"Ostrzeżenie\""
 focus "$warning"
@@ -148,18 +203,30 @@ click_at "$main" 380 165 3
 sleep 0.5
 xdotool key Down Down Return
 save_through_dialog "$WORK/wynik.txt"
-wait_window_gone "Save As"
+wait_window_gone "$SAVE_AS"
 
 # "Wykres", then the chart's context menu: "Zapisz wykres do pliku".
 click_at "$main" 76 220 1
 chart=$(wait_window "Wykres") || fail "no window \"Wykres\""
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$chart")"
+sleep 2
+import -window root "$WORK/chart.png"
+# The whole window, frame and status bar included, fills the work area.
+# (xwininfo gives the client's true place; xdotool counts the frame twice.)
+X=$(xwininfo -id "$chart" | sed -n 's/.*Absolute upper-left X: *//p')
+Y=$(xwininfo -id "$chart" | sed -n 's/.*Absolute upper-left Y: *//p')
+WIDTH=$(xwininfo -id "$chart" | sed -n 's/^ *Width: *//p')
+HEIGHT=$(xwininfo -id "$chart" | sed -n 's/^ *Height: *//p')
+read -r left right top bottom < <(xprop -id "$chart" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ',')
+left=${left:-0} right=${right:-0} top=${top:-0} bottom=${bottom:-0}
+read -r area_x area_y area_w area_h < <(work_area)
+outer="$((X - left)) $((Y - top)) $((WIDTH + left + right)) $((HEIGHT + top + bottom))"
+[[ $outer == "$area_x $area_y $area_w $area_h" ]] ||
+    fail "the chart window's outer rectangle is $outer, the work area $area_x $area_y $area_w $area_h"
 click_at "$chart" $((WIDTH / 2)) $((HEIGHT / 2)) 3
 sleep 0.5
 xdotool key Down Return
 save_through_dialog "$WORK/wykres.bmp"
-wait_window_gone "Save As"
+wait_window_gone "$SAVE_AS"
 
 # The settings window, opened from the main window and closed by its close
 # button (the message a window manager sends).
@@ -181,6 +248,7 @@ status=$?
 kill "$watchdog" 2>/dev/null
 PID=
 [[ $status == 0 ]] || fail "the program ended with status $status"
+kill "${HELPERS[@]}" 2>/dev/null
 
 # ---- the files written ----
 
