@@ -1,7 +1,7 @@
 // The program's entry: the application object titled "Dopasowik", the
 // settings, the plot data, the main window (whose start-up may end the
 // program for an update) and the hidden chart window, wired together, and
-// the event loop until the main window closes.
+// the event loop until the main window closes. `dopas FILE` opens FILE.
 #include <QFile>
 #include <QStandardPaths>
 #include <memory>
@@ -14,8 +14,9 @@
 #include "widgets/Application.h"
 #include "widgets/Glyphs.h"
 
-int main(int, char** argv) {
-    // The program takes no arguments: Qt sees only the program's name.
+int main(int argc, char** argv) {
+    // Qt sees only the program's name; the one argument the program takes,
+    // a file to open, is its own.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     dopas::Application application(qtArgc, qtArgv);
@@ -41,6 +42,12 @@ int main(int, char** argv) {
         QObject::connect(&mainWindow, &dopas::MainWindow::chartRequested, &chartWindow,
                          &dopas::ChartWindow::BringToFront);
         mainWindow.show();
+        // `dopas FILE` starts with the file loaded, as a drop on the window
+        // loads it; an error is reported and the program goes on.
+        if (argc > 1) {
+            const QString fileName = QFile::decodeName(argv[1]);
+            dopas::RunHandler([&] { mainWindow.OpenFile(fileName); });
+        }
         QApplication::exec();
     } catch (...) {
         dopas::ShowException(std::current_exception());

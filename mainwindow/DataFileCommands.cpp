@@ -54,11 +54,16 @@ private:
 // in the layout in force; a value the number check refuses becomes "0",
 // and the user is told how many were replaced. A file of fewer than four
 // lines is refused with a message and changes nothing. A file that cannot
-// be read throws EFOpenError before anything changes.
+// be read throws EFOpenError before anything changes. Undo takes the load
+// back.
 void MainWindow::loadPoints() {
     if (!openDialog_.Execute(this)) return;
+    LoadPointsFrom(openDialog_.FileName());
+}
+
+void MainWindow::LoadPointsFrom(const QString& fileName) {
     const bool seriesLayout = settings_.SeriesLayout();
-    const io::PointFileContents file = io::ReadPointFile(LocalPath(openDialog_.FileName()), seriesLayout);
+    const io::PointFileContents file = io::ReadPointFile(LocalPath(fileName), seriesLayout);
     if (file.xTexts.size() < 2) {
         Dialogs().MessageBox(this,
                              QStringLiteral("Plik zawiera za mało wartości dla dwóch punktów: potrzebne są "
@@ -68,24 +73,29 @@ void MainWindow::loadPoints() {
     }
 
     pointGrid_->CommitEdit();
-    ApplyPointCount(static_cast<int>(file.xTexts.size()));
-    const int n = std::min(pointCount_, static_cast<int>(file.xTexts.size()));
+    long long replaced = 0;
+    long long firstReplacedLine = 0;
+    UndoableChange(QStringLiteral("Wczytaj dane"), [&] {
+        ApplyPointCount(static_cast<int>(file.xTexts.size()));
+        const int n = std::min(pointCount_, static_cast<int>(file.xTexts.size()));
 
-    GridFiller filler(*pointGrid_, SystemDecimalSeparator());
-    if (seriesLayout) {
-        const long long yLine = file.lineCount / 2;
-        for (int i = 0; i < n; ++i) filler.Fill(i + 1, 1, file.xTexts[i], i + 1);
-        for (int i = 0; i < n; ++i) filler.Fill(i + 1, 2, file.yTexts[i], yLine + i + 1);
-    } else {
-        for (int i = 0; i < n; ++i) {
-            filler.Fill(i + 1, 1, file.xTexts[i], 2LL * i + 1);
-            filler.Fill(i + 1, 2, file.yTexts[i], 2LL * i + 2);
+        GridFiller filler(*pointGrid_, SystemDecimalSeparator());
+        if (seriesLayout) {
+            const long long yLine = file.lineCount / 2;
+            for (int i = 0; i < n; ++i) filler.Fill(i + 1, 1, file.xTexts[i], i + 1);
+            for (int i = 0; i < n; ++i) filler.Fill(i + 1, 2, file.yTexts[i], yLine + i + 1);
+        } else {
+            for (int i = 0; i < n; ++i) {
+                filler.Fill(i + 1, 1, file.xTexts[i], 2LL * i + 1);
+                filler.Fill(i + 1, 2, file.yTexts[i], 2LL * i + 2);
+            }
         }
-    }
+        replaced = filler.Replaced();
+        firstReplacedLine = filler.FirstReplacedLine();
+    });
 
-    if (filler.Replaced() > 0)
-        Dialogs().MessageBox(this,
-                             QString::fromStdString(io::ReplacedValuesText(filler.Replaced(), filler.FirstReplacedLine())),
+    if (replaced > 0)
+        Dialogs().MessageBox(this, QString::fromStdString(io::ReplacedValuesText(replaced, firstReplacedLine)),
                              kCaption, MsgIcon::Information, MsgButtons::Ok);
     if (file.pointsInFile > io::kMaxPoints)
         Dialogs().MessageBox(this, QString::fromStdString(io::TooManyPointsText(file.pointsInFile)), kCaption,
@@ -107,10 +117,12 @@ void MainWindow::savePoints() {
 // labels "X" and "Y" back.
 void MainWindow::clearPoints() {
     pointGrid_->CommitEdit();
-    pointGrid_->ClearRow(1);
-    pointGrid_->ClearRow(2);
-    pointGrid_->SetCell(0, 1, QStringLiteral("X"));
-    pointGrid_->SetCell(0, 2, QStringLiteral("Y"));
+    UndoableChange(QStringLiteral("Wyczyść pola"), [this] {
+        pointGrid_->ClearRow(1);
+        pointGrid_->ClearRow(2);
+        pointGrid_->SetCell(0, 1, QStringLiteral("X"));
+        pointGrid_->SetCell(0, 2, QStringLiteral("Y"));
+    });
 }
 
 }  // namespace dopas

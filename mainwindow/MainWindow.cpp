@@ -8,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
+#include <QUndoStack>
 #include <QStyle>
 #include <algorithm>
 #include <memory>
@@ -93,7 +95,9 @@ MainWindow::MainWindow(config::Settings& settings, fit::PlotData& plot, std::str
       plot_(plot),
       exeDir_(std::move(exeDir)),
       saveDialog_(FileDialog::Kind::Save, kFileFilter, QStringLiteral("txt")),
-      openDialog_(FileDialog::Kind::Open, kFileFilter, QStringLiteral("txt")) {
+      openDialog_(FileDialog::Kind::Open, kFileFilter, QStringLiteral("txt")),
+      importDialog_(FileDialog::Kind::Open,
+                    QStringLiteral("Pliki kolumn (*.csv *.tsv *.txt *.dat);;Wszystkie pliki (*.*)"), QString()) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("%1 v%2").arg(QString::fromUtf8(config::kProductName),
                                                  QString::fromUtf8(config::kVersion)));
@@ -103,9 +107,13 @@ MainWindow::MainWindow(config::Settings& settings, fit::PlotData& plot, std::str
     setAutoFillBackground(true);
     icons_ = {GlyphIcon(Glyph::Load), GlyphIcon(Glyph::Save), GlyphIcon(Glyph::Clear), GlyphIcon(Glyph::Clipboard),
               GlyphIcon(Glyph::Compute)};
+    undoStack_ = new QUndoStack(this);
+    undoStack_->setUndoLimit(100);
     BuildControls();
     BuildMenus();
     ConnectHandlers();
+    // Files dropped on the window are opened as "Wczytaj dane" would.
+    setAcceptDrops(true);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -209,6 +217,39 @@ void MainWindow::BuildMenus() {
     savePointsAction_->setObjectName(QStringLiteral("savePointsAction"));
     clearPointsAction_ = gridMenu_->addAction(icons_[2], QStringLiteral("Wyczyść pola"));
     clearPointsAction_->setObjectName(QStringLiteral("clearPointsAction"));
+    gridMenu_->addSeparator();
+    undoAction_ = gridMenu_->addAction(QStringLiteral("Cofnij"));
+    undoAction_->setObjectName(QStringLiteral("undoAction"));
+    undoAction_->setShortcut(QKeySequence::Undo);
+    undoAction_->setEnabled(false);
+    redoAction_ = gridMenu_->addAction(QStringLiteral("Ponów"));
+    redoAction_->setObjectName(QStringLiteral("redoAction"));
+    redoAction_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    redoAction_->setEnabled(false);
+    copyPointsAction_ = gridMenu_->addAction(icons_[3], QStringLiteral("Kopiuj"));
+    copyPointsAction_->setObjectName(QStringLiteral("copyPointsAction"));
+    copyPointsAction_->setShortcut(QKeySequence::Copy);
+    pastePointsAction_ = gridMenu_->addAction(QStringLiteral("Wklej"));
+    pastePointsAction_->setObjectName(QStringLiteral("pastePointsAction"));
+    pastePointsAction_->setShortcut(QKeySequence::Paste);
+    importColumnsAction_ = gridMenu_->addAction(icons_[0], QStringLiteral("Importuj kolumny…"));
+    importColumnsAction_->setObjectName(QStringLiteral("importColumnsAction"));
+
+    // The grid's own keys work while the grid (or a cell editor) has the
+    // keyboard; a cell editor keeps its own Ctrl+C, Ctrl+V and Ctrl+Z.
+    for (QAction* action : {undoAction_, redoAction_, copyPointsAction_, pastePointsAction_}) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        action->setShortcutVisibleInContextMenu(true);
+        pointGrid_->addAction(action);
+    }
+    // Loading and saving points work from anywhere in the window.
+    loadPointsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    savePointsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    for (QAction* action : {loadPointsAction_, savePointsAction_}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setShortcutVisibleInContextMenu(true);
+        addAction(action);
+    }
 }
 
 void MainWindow::ConnectHandlers() {
@@ -224,6 +265,25 @@ void MainWindow::ConnectHandlers() {
     Connect(loadPointsAction_, &QAction::triggered, this, [this] { loadPoints(); });
     Connect(savePointsAction_, &QAction::triggered, this, [this] { savePoints(); });
     Connect(clearPointsAction_, &QAction::triggered, this, [this] { clearPoints(); });
+    Connect(undoAction_, &QAction::triggered, this, [this] { undo(); });
+    Connect(redoAction_, &QAction::triggered, this, [this] { redo(); });
+    Connect(copyPointsAction_, &QAction::triggered, this, [this] { copyPoints(); });
+    Connect(pastePointsAction_, &QAction::triggered, this, [this] { pastePoints(); });
+    Connect(importColumnsAction_, &QAction::triggered, this, [this] { importColumns(); });
+    connect(undoStack_, &QUndoStack::canUndoChanged, undoAction_, &QAction::setEnabled);
+    connect(undoStack_, &QUndoStack::canRedoChanged, redoAction_, &QAction::setEnabled);
+    connect(pointGrid_, &StringGrid::CellEdited, this,
+            [this](int col, int row, const QString& before, const QString& after) {
+                CellEdited(col, row, before, after);
+            });
+    // F9 and Ctrl+Enter press "Oblicz" from anywhere in the window.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_F9), QKeySequence(Qt::CTRL | Qt::Key_Return),
+                                     QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, computeButton_, &QPushButton::click);
+    }
+    auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] { showContextMenuOfFocus(); });
     connect(resultBox_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { resultMenu_->popup(resultBox_->viewport()->mapToGlobal(at)); });
     connect(pointGrid_, &StringGrid::ContextMenuRequested, this, [this](QPoint at) { gridMenu_->popup(at); });

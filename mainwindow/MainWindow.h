@@ -6,6 +6,7 @@
 
 #include <QIcon>
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@
 #include "widgets/Dialogs.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
+class QUndoStack;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -51,12 +55,21 @@ public:
     // runs its change handler, which comes back here once more, nested).
     void ApplyPointCount(int pointCount);
 
+    // Opens a file dropped on the window or named on the command line: a
+    // file of two columns through the column import, any other as the
+    // grid's "Wczytaj dane" reads it.
+    void OpenFile(const QString& fileName);
+
     int PointCount() const { return pointCount_; }
     int Degree() const { return degree_; }
     // The abscissa range of the last computation: its smallest and largest
     // x and the curve's step (the smallest x is the curve pass's running
     // abscissa, so after a computation it lies past the end).
     const fit::FitRange& LastRange() const { return range_; }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 signals:
     // "Wykres": show the chart window and bring it to the front.
@@ -75,6 +88,34 @@ private:
     void clearPoints();
     void showAbout();
     void showSettings();
+    void copyPoints();
+    void pastePoints();
+    void importColumns();
+    void undo();
+    void redo();
+    void showContextMenuOfFocus();
+
+    // The texts of the x and y rows, all columns (hidden ones too), and the
+    // point count: what undo restores.
+    struct GridSnapshot {
+        int pointCount = 0;
+        std::vector<QString> x, y;
+        bool operator==(const GridSnapshot&) const = default;
+    };
+    GridSnapshot TakeSnapshot() const;
+    void RestoreSnapshot(const GridSnapshot& snapshot);
+    // Runs a change of the grid that undo takes back as one step, named
+    // `what` ("Wklej", "Wczytaj dane", ...).
+    void UndoableChange(const QString& what, const std::function<void()>& change);
+    void CellEdited(int col, int row, const QString& before, const QString& after);
+
+    // The specified load of a point file, and the import of a column file.
+    void LoadPointsFrom(const QString& fileName);
+    void ImportColumnsFrom(const QString& fileName);
+    // Puts points read from columns into the grid; false (after a message)
+    // when there are fewer than two; a notice when more than 1000 were found.
+    bool SetPoints(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts,
+                   long long pointsFound);
 
     bool CheckForUpdate(int flag);
     // Appends the x and y texts of the points shown, in point order.
@@ -109,10 +150,17 @@ private:
     QAction* loadPointsAction_ = nullptr;
     QAction* savePointsAction_ = nullptr;
     QAction* clearPointsAction_ = nullptr;
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
+    QAction* copyPointsAction_ = nullptr;
+    QAction* pastePointsAction_ = nullptr;
+    QAction* importColumnsAction_ = nullptr;
+    QUndoStack* undoStack_ = nullptr;
     // One save dialog for the data save and the result export, so each
     // offers the name last chosen in either.
     FileDialog saveDialog_;
     FileDialog openDialog_;
+    FileDialog importDialog_;
     std::vector<QIcon> icons_;  // 0 load, 1 save, 2 clear, 3 clipboard, 4 "Oblicz"
 
     int pointCount_ = 0;

@@ -2,7 +2,10 @@
 
 #include <QAbstractButton>
 #include <QAbstractTableModel>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -110,6 +113,27 @@ private:
 
 namespace {
 
+// Text of several cells on the clipboard is the grid's to paste, and
+// Ctrl+Tab leaves the grid: a cell editor lets both keys go by.
+class EditorKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        static const QRegularExpression kSeveralCells(QStringLiteral("[\\t\\r\\n]"));
+        const bool severalCellsPasted = event->type() == QEvent::ShortcutOverride && key->matches(QKeySequence::Paste) &&
+                                        QGuiApplication::clipboard()->text().trimmed().contains(kSeveralCells);
+        const bool controlTab = event->type() == QEvent::KeyPress && (key->modifiers() & Qt::ControlModifier) &&
+                                (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab);
+        if (!severalCellsPasted && !controlTab) return false;
+        event->ignore();
+        return true;
+    }
+};
+
 // The cell editor: a line edit that refuses line breaks and tabs, so that
 // pasting several lines into one cell changes nothing rather than putting
 // lines into a cell that a data file would then split.
@@ -123,6 +147,7 @@ public:
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             static const QRegularExpression kOneLine(QStringLiteral("[^\\r\\n\\t]*"));
             line->setValidator(new QRegularExpressionValidator(kOneLine, line));
+            line->installEventFilter(new EditorKeys(line));
         }
         return editor;
     }
@@ -179,6 +204,20 @@ StringGrid::StringGrid(int rowCount, QWidget* parent)
     if (auto* corner = findChild<QAbstractButton*>()) corner->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     connect(qApp, &QApplication::focusChanged, this, &StringGrid::FocusMoved);
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab leave the grid for the next or the previous
+// control, since Tab and Shift+Tab move between its cells.
+void StringGrid::keyPressEvent(QKeyEvent* event) {
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    if (control && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+        const bool forward = event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
+        CommitEdit();
+        QWidget::focusNextPrevChild(forward);
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 // A scroll area takes menu requests only from its viewport; those of the
