@@ -1,11 +1,10 @@
 #include "chart/ChartWindow.h"
 
+#include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <QLabel>
 #include <QMenu>
-#include <QBuffer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -18,6 +17,7 @@
 
 #include "chart/AxisLabels.h"
 #include "chart/Bar3DPlottable.h"
+#include "chart/ChartPicture.h"
 #include "chart/ChartZoomPan.h"
 #include "chart/HitTest.h"
 #include "chart/PointsPlottable.h"
@@ -114,7 +114,7 @@ std::vector<QPoint> Pixels(const fit::ChartSeries& series, const QCustomPlot* ch
 ChartWindow::ChartWindow(fit::PlotData& plot, QWidget* parent)
     : QWidget(parent, Qt::Window),
       plot_(plot),
-      savePictureDialog_(FileDialog::Kind::Save, QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("bmp")) {
+      savePictureDialog_(FileDialog::Kind::Save, ChartFileFilter(), QStringLiteral("bmp")) {
     setObjectName(QStringLiteral("chartWindow"));
     setWindowTitle(QStringLiteral("Wykres"));
     setFont(WindowsFont(QStringLiteral("MS Sans Serif"), 11));
@@ -134,6 +134,9 @@ ChartWindow::ChartWindow(fit::PlotData& plot, QWidget* parent)
     saveChartAction_ = chartMenu_->addAction(GlyphIcon(Glyph::Save), QStringLiteral("Zapisz wykres do pliku"));
     saveChartAction_->setObjectName(QStringLiteral("saveChartAction"));
     Connect(saveChartAction_, &QAction::triggered, this, [this] { saveChart(); });
+    copyChartAction_ = chartMenu_->addAction(GlyphIcon(Glyph::Clipboard), QStringLiteral("Kopiuj wykres"));
+    copyChartAction_->setObjectName(QStringLiteral("copyChartAction"));
+    Connect(copyChartAction_, &QAction::triggered, this, [this] { copyChart(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -418,21 +421,21 @@ void ChartWindow::readout() {
 
 void ChartWindow::ShowChartMenu(QPoint globalPos) { chartMenu_->popup(globalPos); }
 
+QCustomPlot* ChartWindow::ActiveChart() const { return pages_->currentIndex() == 0 ? functionChart_ : deviationChart_; }
+
 void ChartWindow::saveChart() {
     if (!savePictureDialog_.Execute(this)) return;
-    QCustomPlot* chart = pages_->currentIndex() == 0 ? functionChart_ : deviationChart_;
     const QString path = savePictureDialog_.FileName();
-    const QImage picture = chart->toPixmap(chart->width(), chart->height()).toImage();
 
     // Encoded in memory first and written as the program's other files are:
     // the file is replaced only once complete, and a failure names the path
     // and the system's reason.
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "bmp");
-    if (!writer.write(picture)) throw EFCreateError(LocalPath(path), writer.errorString().toStdString());
+    QString error;
+    const QByteArray bytes = EncodeChart(ActiveChart(), ChartFormatOf(path), error);
+    if (!error.isEmpty()) throw EFCreateError(LocalPath(path), error.toStdString());
     WriteBytes(LocalPath(path), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
+
+void ChartWindow::copyChart() { QGuiApplication::clipboard()->setImage(ChartImage(ActiveChart())); }
 
 }  // namespace dopas

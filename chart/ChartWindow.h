@@ -1,8 +1,9 @@
 #pragma once
 // The chart window "Wykres": the measured points with the fitted curve, and
 // the deviations as bars, on two pages; a readout of the point under the
-// mouse; saving a chart as a bitmap. It draws the plot data it is given and
-// redraws whenever the data change.
+// mouse; saving a chart as a picture file (BMP, PNG, SVG or PDF) or copying
+// it to the clipboard. It draws the plot data it is given and redraws
+// whenever the data change.
 
 #include <QMargins>
 #include <QSharedPointer>
@@ -55,9 +56,12 @@ private:
     // Handlers.
     // The readout of the point under the mouse cursor.
     void readout();
-    // Saves the active page's chart as a bitmap file; a file that cannot be
+    // Saves the active page's chart in the format its file name's extension
+    // names (a bitmap unless it is .png, .svg or .pdf); a file that cannot be
     // written throws EFCreateError.
     void saveChart();
+    // Puts the active page's chart on the clipboard as an image.
+    void copyChart();
 
     void PlaceOnWorkArea();
     void ApplyWantedFrame();
@@ -71,6 +75,7 @@ private:
     void PrepareDeviationChart();
     void UpdateBottomLabels();
     void ShowChartMenu(QPoint globalPos);
+    QCustomPlot* ActiveChart() const;
 
     fit::PlotData& plot_;
     QTabWidget* pages_ = nullptr;
@@ -80,6 +85,7 @@ private:
     QLabel* panels_[2] = {nullptr, nullptr};
     QMenu* chartMenu_ = nullptr;
     QAction* saveChartAction_ = nullptr;
+    QAction* copyChartAction_ = nullptr;
     FileDialog savePictureDialog_;
 
     PointsPlottable* points_ = nullptr;

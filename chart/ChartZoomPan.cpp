@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 #include <QRubberBand>
+#include <QWheelEvent>
+#include <cmath>
 #include <cstdlib>
 
 namespace dopas {
@@ -10,6 +12,11 @@ namespace {
 
 QCPRange Between(const QCPRange& from, const QCPRange& to, double t) {
     return QCPRange(from.lower + (to.lower - from.lower) * t, from.upper + (to.upper - from.upper) * t);
+}
+
+// `range` scaled by `factor` about `centre`, which keeps its place.
+QCPRange ScaledAbout(const QCPRange& range, double centre, double factor) {
+    return QCPRange(centre + (range.lower - centre) * factor, centre + (range.upper - centre) * factor);
 }
 
 }  // namespace
@@ -56,6 +63,7 @@ bool ChartZoomPan::eventFilter(QObject* watched, QEvent* event) {
             case QEvent::MouseButtonPress: Press(static_cast<QMouseEvent*>(event)); break;
             case QEvent::MouseMove: Move(static_cast<QMouseEvent*>(event)); break;
             case QEvent::MouseButtonRelease: Release(static_cast<QMouseEvent*>(event)); break;
+            case QEvent::Wheel: Wheel(static_cast<QWheelEvent*>(event)); break;
             default: break;
         }
     }
@@ -115,6 +123,29 @@ void ChartZoomPan::Release(QMouseEvent* event) {
     const QCPAxis* y = chart_->yAxis;
     ZoomTo(QCPRange(x->pixelToCoord(origin_.x()), x->pixelToCoord(at.x())),
            QCPRange(y->pixelToCoord(at.y()), y->pixelToCoord(origin_.y())));
+}
+
+void ChartZoomPan::Wheel(QWheelEvent* event) {
+    // Not while a button drags: the pan or the zoom rectangle started from
+    // the ranges as they were.
+    const int delta = event->angleDelta().y();
+    if (button_ != Qt::NoButton || delta == 0) return;
+    // A running zoom animation ends at its target first, so the wheel
+    // scales the view the user asked for. 120 is one notch; finer wheels
+    // send parts of it.
+    if (timer_.isActive()) {
+        timer_.stop();
+        chart_->xAxis->setRange(toX_);
+        chart_->yAxis->setRange(toY_);
+    }
+    zoomed_ = true;
+    const double factor = std::pow(kWheelFactor, delta / 120.0);
+    const QPointF at = event->position();
+    QCPAxis* x = chart_->xAxis;
+    QCPAxis* y = chart_->yAxis;
+    x->setRange(ScaledAbout(x->range(), x->pixelToCoord(at.x()), factor));
+    y->setRange(ScaledAbout(y->range(), y->pixelToCoord(at.y()), factor));
+    chart_->replot(QCustomPlot::rpQueuedReplot);
 }
 
 }  // namespace dopas

@@ -2,7 +2,8 @@
 // Mouse zoom and pan of a chart: dragging a rectangle down and to the right
 // with the left button zooms into it, animated in eight steps; dragging up
 // or to the left returns to the full view; dragging with the right button
-// pans; the right button released without a drag opens the context menu.
+// pans; the right button released without a drag opens the context menu;
+// the mouse wheel zooms in (forward) or out (backward) around the pointer.
 // A zoomed or panned chart keeps its ranges until the full view is asked
 // for; otherwise the chart fits its ranges to the data.
 
@@ -23,6 +24,9 @@ public:
     // A drag shorter than this (in pixels, both ways) zooms nothing and, with
     // the right button, still counts as a click.
     static constexpr int kMinimumDrag = 3;
+    // The share of each axis's range one wheel notch forward keeps; a notch
+    // backward divides by it.
+    static constexpr double kWheelFactor = 0.85;
 
     ChartZoomPan(QCustomPlot* chart, std::function<void(QPoint globalPos)> contextMenu);
 
@@ -41,6 +45,7 @@ private:
     void Press(QMouseEvent* event);
     void Move(QMouseEvent* event);
     void Release(QMouseEvent* event);
+    void Wheel(QWheelEvent* event);
     void AnimationStep();
 
     QCustomPlot* chart_;

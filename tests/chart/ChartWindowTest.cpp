@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
@@ -10,11 +11,16 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QMenu>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
+#include <QSvgRenderer>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
+#include <QXmlStreamReader>
 #include <qcustomplot.h>
 
 #include "chart/Bar3DPlottable.h"
@@ -78,6 +84,14 @@ protected:
     QCustomPlot* DeviationChart() const { return Child<QCustomPlot>(form.get(), "deviationChart"); }
     QTabWidget* Pages() const { return Child<QTabWidget>(form.get(), "pages"); }
     void SaveChart() const { Child<QAction>(form.get(), "saveChartAction")->trigger(); }
+    void CopyChart() const { Child<QAction>(form.get(), "copyChartAction")->trigger(); }
+
+    // One wheel step (120 = a notch; negative turns backward) at `pixel` of `chart`.
+    static void Wheel(QCustomPlot* chart, QPoint pixel, int delta) {
+        QWheelEvent wheel(QPointF(pixel), chart->mapToGlobal(QPointF(pixel)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(chart, &wheel);
+    }
 
     void ZoomFunctionChart(const QCPRange& x, const QCPRange& y) {
         form->FunctionZoom()->ZoomTo(x, y);
@@ -106,9 +120,14 @@ TEST_F(ChartWindowTest, OpensAtTheScreenOriginWithTheWorkAreaSize) {
     EXPECT_EQ(Child<QTabWidget>(&fresh, "pages")->tabText(0), QStringLiteral("Funkcja :"));
     EXPECT_EQ(Child<QTabWidget>(&fresh, "pages")->tabText(1), QStringLiteral("Bledy :"));
     EXPECT_EQ(Child<QStatusBar>(&fresh, "statusBar")->height(), 19);
-    EXPECT_EQ(Child<QMenu>(&fresh, "chartMenu")->actions().size(), 1);
-    EXPECT_EQ(Child<QAction>(&fresh, "saveChartAction")->text(), QStringLiteral("Zapisz wykres do pliku"));
-    EXPECT_FALSE(Child<QAction>(&fresh, "saveChartAction")->icon().isNull());
+    const QList<QAction*> menu = Child<QMenu>(&fresh, "chartMenu")->actions();
+    ASSERT_EQ(menu.size(), 2);
+    EXPECT_EQ(menu[0], Child<QAction>(&fresh, "saveChartAction"));
+    EXPECT_EQ(menu[0]->text(), QStringLiteral("Zapisz wykres do pliku"));
+    EXPECT_FALSE(menu[0]->icon().isNull());
+    EXPECT_EQ(menu[1], Child<QAction>(&fresh, "copyChartAction"));
+    EXPECT_EQ(menu[1]->text(), QStringLiteral("Kopiuj wykres"));
+    EXPECT_FALSE(menu[1]->icon().isNull());
 }
 
 TEST_F(ChartWindowTest, ClosingOnlyHides) {
@@ -276,6 +295,61 @@ TEST_F(ChartWindowTest, ZoomDragsAndPan) {
     EXPECT_EQ(chart->xAxis->range(), QCPRange(0, 20));
 }
 
+TEST_F(ChartWindowTest, WheelZoomsAroundThePointerAndDragUpLeftUndoesIt) {
+    Fill({{0, 0}, {10, 10}}, {});
+    QCustomPlot* chart = FunctionChart();
+    const QPoint at = chart->axisRect()->rect().center() + QPoint(-60, 25);
+    const double x = chart->xAxis->pixelToCoord(at.x()), y = chart->yAxis->pixelToCoord(at.y());
+    const QCPRange wholeX = chart->xAxis->range(), wholeY = chart->yAxis->range();
+    ASSERT_FALSE(form->FunctionZoom()->Zoomed());
+
+    // Forward narrows both ranges; the point under the pointer stays there.
+    Wheel(chart, at, 120);
+    EXPECT_TRUE(form->FunctionZoom()->Zoomed());
+    EXPECT_GT(chart->xAxis->range().lower, wholeX.lower);
+    EXPECT_LT(chart->xAxis->range().upper, wholeX.upper);
+    EXPECT_NEAR(chart->xAxis->range().size(), wholeX.size() * 0.85, 1e-9);
+    EXPECT_NEAR(chart->yAxis->range().size(), wholeY.size() * 0.85, 1e-9);
+    EXPECT_NEAR(chart->xAxis->pixelToCoord(at.x()), x, 1e-9);
+    EXPECT_NEAR(chart->yAxis->pixelToCoord(at.y()), y, 1e-9);
+
+    // Backward undoes the step, and a second one widens beyond the data.
+    Wheel(chart, at, -120);
+    EXPECT_NEAR(chart->xAxis->range().lower, wholeX.lower, 1e-9);
+    EXPECT_NEAR(chart->xAxis->range().upper, wholeX.upper, 1e-9);
+    Wheel(chart, at, -120);
+    EXPECT_LT(chart->xAxis->range().lower, wholeX.lower);
+    EXPECT_GT(chart->xAxis->range().upper, wholeX.upper);
+    EXPECT_NEAR(chart->xAxis->pixelToCoord(at.x()), x, 1e-9);
+    const QCPRange widened = chart->xAxis->range();
+    Redraw();  // a zoomed chart keeps its ranges instead of fitting the data
+    EXPECT_EQ(chart->xAxis->range(), widened);
+
+    // A running zoom animation ends at its target before the wheel scales it.
+    form->FunctionZoom()->ZoomTo(QCPRange(2, 8), QCPRange(2, 8));
+    Wheel(chart, chart->axisRect()->rect().center(), 120);
+    EXPECT_FALSE(form->FunctionZoom()->Animating());
+    EXPECT_NEAR(chart->xAxis->range().size(), 6 * 0.85, 1e-9);
+
+    // Dragging up and to the left returns to the whole chart.
+    const QPoint from = chart->axisRect()->rect().center();
+    QTest::mousePress(chart, Qt::LeftButton, {}, from);
+    QTest::mouseMove(chart, from - QPoint(40, 30));
+    QTest::mouseRelease(chart, Qt::LeftButton, {}, from - QPoint(40, 30));
+    Redraw();
+    EXPECT_FALSE(form->FunctionZoom()->Zoomed());
+    EXPECT_EQ(chart->xAxis->range(), wholeX);
+    EXPECT_EQ(chart->yAxis->range(), wholeY);
+
+    // The deviation chart zooms by the wheel too.
+    Pages()->setCurrentIndex(1);
+    Redraw();
+    const QCPRange bars = DeviationChart()->xAxis->range();
+    Wheel(DeviationChart(), DeviationChart()->axisRect()->rect().center(), 120);
+    EXPECT_TRUE(form->DeviationZoom()->Zoomed());
+    EXPECT_NEAR(DeviationChart()->xAxis->range().size(), bars.size() * 0.85, 1e-9);
+}
+
 TEST_F(ChartWindowTest, RightClickOpensTheMenu) {
     QTest::mousePress(FunctionChart(), Qt::RightButton, {}, QPoint(50, 50));
     QTest::mouseRelease(FunctionChart(), Qt::RightButton, {}, QPoint(51, 50));
@@ -388,7 +462,11 @@ TEST_F(ChartWindowSaveTest, SavesTheFunctionChartAsShown) {
 
     ASSERT_EQ(dialogs.fileRequests.size(), 1u);
     EXPECT_TRUE(dialogs.fileRequests[0].save);
-    EXPECT_EQ(dialogs.fileRequests[0].request.filter, QStringLiteral("Bitmaps (*.bmp)"));
+    // Bitmaps stay the first and default type.
+    const QString filter = dialogs.fileRequests[0].request.filter;
+    EXPECT_TRUE(filter.startsWith(QStringLiteral("Bitmaps (*.bmp)"))) << filter.toStdString();
+    for (const char* type : {"(*.png)", "(*.svg)", "(*.pdf)"})
+        EXPECT_TRUE(filter.contains(QLatin1String(type))) << type;
     EXPECT_EQ(dialogs.fileRequests[0].request.defaultSuffix, QStringLiteral("bmp"));
 
     QImage saved;
@@ -436,6 +514,83 @@ TEST_F(ChartWindowSaveTest, UncreatableFileThrowsAndChangesNothing) {
     EXPECT_EQ(dialogs.messages[0].icon, dopas::MsgIcon::Error);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("plain-file")});
     EXPECT_EQ(Pages()->currentIndex(), 0);
+}
+
+// The type of a saved file, told by its contents.
+QString FileType(const QByteArray& bytes) {
+    if (bytes.startsWith("BM")) return QStringLiteral("bmp");
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n")) return QStringLiteral("png");
+    if (bytes.startsWith("%PDF-")) return QStringLiteral("pdf");
+    QXmlStreamReader xml(bytes);
+    return xml.readNextStartElement() && xml.name() == QLatin1String("svg") ? QStringLiteral("svg") : QString();
+}
+
+bool Red(const QColor& colour) { return colour.red() > 200 && colour.green() < 60 && colour.blue() < 60; }
+
+TEST_F(ChartWindowSaveTest, TheNamesExtensionChoosesTheTypeAndEachTypeHoldsTheChartAsShown) {
+    Fill({{0, 0}, {10, 10}}, {});
+    ZoomFunctionChart(QCPRange(-5, 15), QCPRange(-2, 12));
+    const QSize size = FunctionChart()->size();
+    const QPoint point = PixelOf(plot.points, 1);
+    const struct {
+        const char* name;
+        const char* type;
+    } cases[] = {{"a.bmp", "bmp"}, {"b.png", "png"}, {"c.PNG", "png"}, {"d.svg", "svg"}, {"e.Svg", "svg"},
+                 {"f.pdf", "pdf"}, {"g.PDF", "pdf"}, {"h", "bmp"}, {"i.txt", "bmp"}, {"j.png.bmp", "bmp"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = PathIn(QString::fromLatin1(c.name));
+        dialogs.fileAnswers.push_back(path);
+        SaveChart();
+        ASSERT_TRUE(dialogs.messages.empty());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        ASSERT_EQ(FileType(bytes), QLatin1String(c.type));
+
+        QImage picture;
+        if (FileType(bytes) == QLatin1String("svg")) {
+            QSvgRenderer svg(bytes);
+            ASSERT_TRUE(svg.isValid());
+            EXPECT_EQ(svg.viewBox(), QRect(QPoint(0, 0), size));
+            picture = QImage(size, QImage::Format_RGB32);
+            picture.fill(Qt::black);  // the picture's own background must cover it
+            QPainter painter(&picture);
+            svg.render(&painter);
+        } else if (FileType(bytes) == QLatin1String("pdf")) {
+            EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
+            // A page of the chart's size in points.
+            const QRegularExpression mediaBox(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"));
+            const QRegularExpressionMatch box = mediaBox.match(QString::fromLatin1(bytes));
+            ASSERT_TRUE(box.hasMatch());
+            EXPECT_DOUBLE_EQ(box.captured(1).toDouble(), size.width());
+            EXPECT_DOUBLE_EQ(box.captured(2).toDouble(), size.height());
+            continue;
+        } else {
+            ASSERT_TRUE(picture.loadFromData(bytes, c.type));
+        }
+        EXPECT_EQ(picture.size(), size);
+        EXPECT_TRUE(Red(picture.pixelColor(point))) << picture.pixelColor(point).name().toStdString();
+        EXPECT_EQ(picture.pixelColor(2, 2), QColor(Qt::white));
+    }
+}
+
+TEST_F(ChartWindowTest, CopyPutsTheActivePagesChartOnTheClipboard) {
+    Fill({{0, 1}, {10, -1}}, {});
+    QGuiApplication::clipboard()->clear();
+    CopyChart();
+    QImage copied = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), FunctionChart()->size());
+    EXPECT_EQ(copied.pixelColor(PixelOf(plot.points, 1)), QColor(Qt::red));
+
+    Pages()->setCurrentIndex(1);
+    form->resize(700, 500);
+    QCoreApplication::processEvents();
+    CopyChart();
+    copied = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), DeviationChart()->size());
+    const QRect plotArea = DeviationChart()->axisRect()->rect();
+    EXPECT_EQ(copied.pixelColor(plotArea.left() + 2, plotArea.center().y()), QColor(83, 136, 179));
 }
 
 }  // namespace
