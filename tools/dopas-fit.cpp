@@ -1,23 +1,31 @@
 // dopas-fit: the least-squares fit of the desktop program for batch use and
 // scripts. Reads a data file as the program's load does, fits, and prints
 // the result text (and, on request, the chart series) on standard output.
+// On request the result text comes from the accurate fit instead, and the
+// statistics of the fit follow it; after the program's own fit, a line on
+// standard error warns when its result is unreliable.
 
 #include <algorithm>
 #include <charconv>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unistd.h>
 #include <vector>
 
+#include "fit/AccurateFit.h"
 #include "fit/Fit.h"
+#include "fit/TrustText.h"
 #include "io/LoadNotices.h"
 #include "io/PointFile.h"
+#include "platform/CheckedMath.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
@@ -39,7 +47,8 @@ enum ExitCode {
 };
 
 constexpr const char* kUsageLine =
-    "usage: dopas-fit [--layout series|alternating] [--separator .|,] [--series] [--] DEGREE FILE\n";
+    "usage: dopas-fit [--layout series|alternating] [--separator .|,] [--accurate] [--stats] [--series]\n"
+    "                 [--] DEGREE FILE\n";
 
 constexpr const char* kHelp =
     "Fits a polynomial of degree DEGREE to the points of the data file FILE by\n"
@@ -66,12 +75,38 @@ constexpr const char* kHelp =
     "  --layout alternating  x and y of each point in turn\n"
     "  --separator . or ,    decimal separator of the numbers read and written\n"
     "                        (default: the one of the user's locale)\n"
+    "  --accurate            the text from the accurate fit instead of the program's\n"
+    "                        normal equations, in the same lines: its coefficients\n"
+    "                        to 15 digits, and the largest and smallest deviation\n"
+    "                        P(x) - y by magnitude; stays right where the normal\n"
+    "                        equations lose their digits (x far from 0, high\n"
+    "                        degrees); not with --series\n"
+    "  --stats               after the text, the statistics of the accurate\n"
+    "                        least-squares fit (with or without --accurate):\n"
+    "                          R^2 = v       coefficient of determination\n"
+    "                          s = v         residual standard deviation,\n"
+    "                                        sqrt(SSE / (N - DEGREE - 1))\n"
+    "                          SSE = v       residual sum of squares\n"
+    "                          SE(x^k) = v   standard error of each coefficient,\n"
+    "                                        highest power first\n"
+    "                        in the number text of the result (15 digits, the\n"
+    "                        separator in force); a figure that does not exist is\n"
+    "                        \"-\": R^2 when all y are equal, s and SE when\n"
+    "                        N - DEGREE - 1 = 0, all when the points determine no\n"
+    "                        unique polynomial\n"
     "  --series              after the text, the three chart series as CSV lines\n"
     "                        series,x,y,label (Series1 the points, Series2 the\n"
     "                        curve, Series3 the deviations), each in ascending x;\n"
     "                        x and y with a point and every digit needed to give\n"
     "                        back the exact double\n"
     "  --help                this text\n"
+    "\n"
+    "After the program's own fit (without --accurate) its result is checked\n"
+    "against the accurate fit of the same points; when it is materially wrong\n"
+    "(its coefficients or its sum of squares off by more than a millionth), one\n"
+    "line beginning \"Uwaga:\" on standard error says so. The exit status stays 0.\n"
+    "With --accurate, coefficients beyond the range of a double end in an\n"
+    "arithmetic error (5).\n"
     "\n"
     "The text is UTF-8 on standard output. A failure prints the program's message\n"
     "on standard error (and on standard output what had been produced before it)\n"
@@ -83,6 +118,8 @@ struct Options {
     bool seriesLayout = true;
     char separator = '.';
     bool printSeries = false;
+    bool accurate = false;
+    bool printStats = false;
     std::string degree;
     std::string file;
 };
@@ -104,6 +141,10 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
             return true;
         } else if (arg == "--series") {
             options.printSeries = true;
+        } else if (arg == "--accurate") {
+            options.accurate = true;
+        } else if (arg == "--stats") {
+            options.printStats = true;
         } else if (arg == "--layout" && hasValue) {
             const std::string_view value = argv[++i];
             if (value != "series" && value != "alternating") {
@@ -127,6 +168,10 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
     }
     if (positional.size() != 2) {
         std::cerr << "dopas-fit: expected DEGREE and FILE\n";
+        return false;
+    }
+    if (options.accurate && options.printSeries) {
+        std::cerr << "dopas-fit: --series draws the program's own fit and cannot be used with --accurate\n";
         return false;
     }
     options.degree = positional[0];
@@ -183,6 +228,69 @@ void PrintSeries(const CollectingSink& sink) {
 void PrintOutput(const CollectingSink& sink, const Options& options) {
     for (const std::string& line : sink.lines) std::cout << line << '\n';
     if (options.printSeries) PrintSeries(sink);
+}
+
+// The statistics of the accurate fit, "-" for a figure that does not exist.
+void PrintStats(const fit::AccurateFit& accurate, char separator) {
+    const auto text = [separator](std::optional<double> value) {
+        return value && !std::isnan(*value) ? FloatToStr(*value, separator) : std::string("-");
+    };
+    std::cout << "R^2 = " << text(accurate.rSquared) << '\n';
+    std::cout << "s = " << text(accurate.residualSd) << '\n';
+    std::cout << "SSE = " << text(accurate.sse) << '\n';
+    for (int k = 0; k <= accurate.degree; ++k) {
+        const std::size_t index = static_cast<std::size_t>(k);
+        std::cout << "SE(x^" << IntToStr(accurate.degree - k) << ") = "
+                  << text(index < accurate.standardErrors.size() ? std::optional(accurate.standardErrors[index])
+                                                                 : std::nullopt)
+                  << '\n';
+    }
+}
+
+// The result text of the accurate fit, in the lines of the program's own:
+// the coefficients, then the deviations P(x) - y of largest and smallest
+// magnitude, chosen as the program chooses them (on equal magnitudes the
+// later point wins). Returns false, with nothing written, when the points
+// determine no unique polynomial. Throws EOverflow when a coefficient or a
+// deviation lies beyond the double range.
+bool AccurateReport(const std::vector<double>& x, const std::vector<double>& y, const fit::AccurateFit& accurate,
+                    char separator, CollectingSink& sink) {
+    if (accurate.status == fit::AccurateFitStatus::RankDeficient) return false;
+    if (accurate.status == fit::AccurateFitStatus::OutOfRange) throw EOverflow();
+    const int m = accurate.degree;
+    sink.AppendLine("Q[" + IntToStr(m) + "](x) = ");
+    for (int k = 0; k <= m; ++k)
+        sink.AppendLine("(" + FloatToStr(accurate.coefficients[static_cast<std::size_t>(k)], separator) + ") * x^" +
+                        IntToStr(m - k));
+    double largest = 0.0;
+    double smallest = 0.0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double d = checked::Sub(checked::Check(fit::EvaluateAccurately(accurate.coefficients, x[i])), y[i]);
+        if (i == 0) largest = smallest = d;
+        if (std::fabs(d) >= std::fabs(largest)) largest = d;
+        if (std::fabs(d) <= std::fabs(smallest)) smallest = d;
+    }
+    sink.AppendLine("Max odchyłka wynosi : " + FloatToStr(largest, separator));
+    sink.AppendLine("Min odchyłka wynosi : " + FloatToStr(smallest, separator));
+    return true;
+}
+
+// The coefficients of the program's result text, read back from its
+// "(c) * x^k" lines, highest power first. A coefficient next to the double's
+// limit may round to a text beyond it; it reads as an infinity, which the
+// judgement counts as unreliable.
+std::vector<double> ReportedCoefficients(const CollectingSink& sink, char separator) {
+    std::vector<double> coefficients;
+    for (const std::string& line : sink.lines) {
+        if (!line.starts_with('(')) continue;
+        const std::string text = line.substr(1, line.find(')') - 1);
+        try {
+            coefficients.push_back(StrToFloat(text, separator));
+        } catch (const EOverflow&) {
+            coefficients.push_back(text.starts_with('-') ? -INFINITY : INFINITY);
+        }
+    }
+    return coefficients;
 }
 
 constexpr const char* kStandardInput = "standard input";
@@ -261,12 +369,42 @@ int Run(const Options& options) {
     CollectingSink sink;
     fit::FitRange range;
     try {
+        if (options.accurate) {
+            std::vector<double> x, y;
+            for (long long i = 0; i < n; ++i) {
+                x.push_back(StrToFloat(xs[i], options.separator));
+                y.push_back(StrToFloat(ys[i], options.separator));
+            }
+            const fit::AccurateFit accurate = fit::FitAccurately(x, y, degree);
+            if (!AccurateReport(x, y, accurate, options.separator, sink)) {
+                std::cerr << fit::kSingularMessage << '\n';
+                return kSingular;
+            }
+            PrintOutput(sink, options);
+            if (options.printStats) PrintStats(accurate, options.separator);
+            return kSuccess;
+        }
+
         const fit::FitOutcome outcome = fit::RunFit(xs, ys, degree, options.separator, sink, range);
-        PrintOutput(sink, options);
         if (outcome == fit::FitOutcome::Singular) {
+            PrintOutput(sink, options);
             std::cerr << fit::kSingularMessage << '\n';
             return kSingular;
         }
+        for (const std::string& line : sink.lines) std::cout << line << '\n';
+        // The accurate fit of the points exactly as the computation read
+        // them, for the statistics and to judge the text's coefficients.
+        std::vector<double> x, y;
+        for (const CollectingSink::Point& p : sink.points) {
+            if (p.series != fit::Series::Points) continue;
+            x.push_back(p.x);
+            y.push_back(p.y);
+        }
+        const fit::AccurateFit accurate = fit::FitAccurately(x, y, degree);
+        if (options.printStats) PrintStats(accurate, options.separator);
+        if (options.printSeries) PrintSeries(sink);
+        if (!fit::JudgeReport(x, y, ReportedCoefficients(sink, options.separator), accurate).reliable)
+            std::cerr << fit::kUnreliableWarningCommandLine << '\n';
         return kSuccess;
     } catch (const EMathError& error) {
         PrintOutput(sink, options);

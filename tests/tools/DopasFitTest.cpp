@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -226,6 +228,13 @@ TEST_F(DopasFit, RefusalsHaveTheirMessagesAndCodes) {
          "Rząd układu nie jest równy liczbie niewiadomych.\nProszę podać inne punkty do obliczenia funkcji.\n"},
         {"1 " + File("overflow.txt", {"0", "1E200", "0", "0"}), 5, "Floating point overflow.\n"},
         {"1 " + File("beyond.txt", {"0", "1", "0", "1E400"}), 5, "Floating point overflow.\n"},
+        {"--accurate 1 " + File("singular.txt", {"0", "0", "5", "7"}), 4,
+         "Rząd układu nie jest równy liczbie niewiadomych.\nProszę podać inne punkty do obliczenia funkcji.\n"},
+        {"--accurate 1 " + File("beyond.txt", {"0", "1", "0", "1E400"}), 5, "Floating point overflow.\n"},
+        // x^2 beyond the double range: no coefficients to write.
+        {"--accurate 2 " + File("huge.txt", {"1E200", "2E200", "3E200", "1", "2", "3"}), 5,
+         "Floating point overflow.\n"},
+        {"--accurate --series 1 " + example, 2, "dopas-fit: --series draws the program's own fit"},
     };
     for (const Case& c : cases) {
         const Outcome run = Run("--separator . " + c.arguments);
@@ -240,9 +249,230 @@ TEST_F(DopasFit, HelpExplainsTheCommand) {
     const Outcome run = Run("--help");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out.rfind("usage: dopas-fit", 0), 0u);
-    for (const char* topic : {"--layout", "--separator", "--series", "1000", "4 singular system",
+    for (const char* topic : {"--layout", "--separator", "--series", "--accurate", "--stats", "SE(x^k) = v", "Uwaga:",
+                              "1000", "4 singular system",
                               "\"-\" is standard input", "\"--\" ends the options"})
         EXPECT_NE(run.out.find(topic), std::string::npos) << topic;
+}
+
+// The number after "name = " (or in "(c) * x^k"), written with either separator.
+double Number(std::string text) {
+    for (char& c : text)
+        if (c == ',') c = '.';
+    double value = NAN;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) ADD_FAILURE() << "not a number: " << text;
+    return value;
+}
+double After(const std::string& line, const std::string& prefix) {
+    if (line.rfind(prefix, 0) != 0) {
+        ADD_FAILURE() << "\"" << line << "\" does not start with \"" << prefix << "\"";
+        return NAN;
+    }
+    return Number(line.substr(prefix.size()));
+}
+// The coefficients of a result text, highest power first.
+std::vector<long double> Coefficients(const std::vector<std::string>& lines) {
+    std::vector<long double> coefficients;
+    for (const std::string& line : lines)
+        if (line.rfind("(", 0) == 0) coefficients.push_back(Number(line.substr(1, line.find(')') - 1)));
+    return coefficients;
+}
+
+std::string Shortest(double value) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+// Calendar years: x = 2000 .. 2020, y the cubic
+// 0.5 t^3 - 2 t^2 + 30 t + 1000 (t = x - 2010) plus noise e. The noise is
+// a sum of fourth differences (1, -4, 6, -4, 1) / 16, which every cubic is
+// orthogonal to over consecutive integers: the least-squares cubic of these
+// points is exactly the one they were made from, in powers of x
+// 0.5 x^3 - 3017 x^2 + 6068220 x - 4068440000, and its residuals are e.
+// Every value is a multiple of 1/16, written and read exactly.
+struct CalendarYears {
+    std::vector<double> x, y, noise;
+    CalendarYears() {
+        noise.assign(21, 0.0);
+        const double stencil[] = {1, -4, 6, -4, 1};
+        for (int j = 0; j < 17; ++j)
+            for (int k = 0; k < 5; ++k) noise[j + k] += ((j * 7) % 5 - 2) / 16.0 * stencil[k];
+        for (int i = 0; i <= 20; ++i) {
+            const double t = i - 10;
+            x.push_back(2000 + i);
+            y.push_back(0.5 * t * t * t - 2 * t * t + 30 * t + 1000 + noise[i]);
+        }
+    }
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        for (double v : x) lines.push_back(Shortest(v));
+        for (double v : y) lines.push_back(Shortest(v));
+        return lines;
+    }
+    long double Sse(const std::vector<long double>& coefficients) const {
+        long double sse = 0;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            long double p = 0;
+            for (long double c : coefficients) p = p * x[i] + c;
+            sse += (p - y[i]) * (p - y[i]);
+        }
+        return sse;
+    }
+};
+
+// NIST StRD "Filip" (degree 10) in the series layout, with its certified
+// coefficients (x^0 first).
+struct Filip {
+    std::vector<std::string> lines;
+    std::vector<double> certified;
+    Filip() {
+        const fs::path json = fs::path(DOPAS_EXAMPLE_FILE).parent_path().parent_path() / "tests/fixtures/nist/Filip.json";
+        const std::string text = ReadAll(json);
+        for (const char* key : {"\"x\"", "\"y\"", "\"certified\""}) {
+            const std::size_t open = text.find('[', text.find(key));
+            const std::size_t close = text.find(']', open);
+            std::vector<std::string> values;
+            for (std::size_t at = text.find('"', open); at < close; at = text.find('"', at)) {
+                const std::size_t end = text.find('"', at + 1);
+                values.push_back(text.substr(at + 1, end - at - 1));
+                at = end + 1;
+            }
+            if (std::string(key) == "\"certified\"") {
+                for (const std::string& v : values) certified.push_back(std::stod(v));
+            } else {
+                lines.insert(lines.end(), values.begin(), values.end());
+            }
+        }
+    }
+};
+
+TEST_F(DopasFit, WarnsOnStandardErrorWhenTheResultIsUnreliable) {
+    const Filip filip;
+    ASSERT_EQ(filip.lines.size(), 2u * 82u);
+    const struct {
+        const char* what;
+        std::string arguments;
+        bool warns;
+    } cases[] = {
+        {"bundled example", "1 '" DOPAS_EXAMPLE_FILE "'", false},
+        {"calendar years", "3 " + File("years.txt", CalendarYears().Lines()), true},
+        {"NIST Filip", "10 " + File("filip.txt", filip.lines), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome run = Run("--separator . " + c.arguments);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(Lines(run.out).front().rfind("Q[", 0), 0u);
+        if (c.warns) {
+            ASSERT_EQ(Lines(run.err).size(), 1u) << run.err;
+            EXPECT_EQ(run.err.rfind("Uwaga:", 0), 0u) << run.err;
+            EXPECT_NE(run.err.find("--accurate"), std::string::npos) << run.err;
+        } else {
+            EXPECT_EQ(run.err, "");
+        }
+        // The accurate text needs no warning.
+        const Outcome accurate = Run("--separator . --accurate " + c.arguments);
+        EXPECT_EQ(accurate.exitCode, 0);
+        EXPECT_EQ(accurate.err, "");
+    }
+}
+
+TEST_F(DopasFit, AccurateTextGivesTheLeastSquaresPolynomial) {
+    const CalendarYears years;
+    const std::string file = File("years.txt", years.Lines());
+    const Outcome run = Run("--separator . --accurate --stats 3 " + file);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 7u + 3u + 4u);
+
+    // The deviations P(x) - y are -e; the largest and smallest by magnitude,
+    // the later point winning a tie.
+    double largest = 0, smallest = 0;
+    for (std::size_t i = 0; i < years.noise.size(); ++i) {
+        const double d = 0.0 - years.noise[i];
+        if (i == 0) largest = smallest = d;
+        if (std::fabs(d) >= std::fabs(largest)) largest = d;
+        if (std::fabs(d) <= std::fabs(smallest)) smallest = d;
+    }
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 7),
+              (std::vector<std::string>{"Q[3](x) = ", "(0.5) * x^3", "(-3017) * x^2", "(6068220) * x^1",
+                                        "(-4068440000) * x^0", "Max odchyłka wynosi : " + Shortest(largest),
+                                        "Min odchyłka wynosi : " + Shortest(smallest)}));
+
+    long double noiseSse = 0;
+    for (double e : years.noise) noiseSse += static_cast<long double>(e) * e;
+    const double sse = After(lines[9], "SSE = ");
+    EXPECT_NEAR(sse, static_cast<double>(noiseSse), 1e-12 * noiseSse);
+    EXPECT_NEAR(After(lines[8], "s = "), std::sqrt(static_cast<double>(noiseSse) / 17), 1e-12);
+    // The program's own text of the same points misses by far.
+    const long double programSse = years.Sse(Coefficients(Lines(Run("--separator . 3 " + file).out)));
+    EXPECT_GT(programSse, 100 * noiseSse);
+
+    // NIST Filip: the certified coefficients of the decimal data, to the
+    // digits that the data as doubles keep.
+    const Filip filip;
+    const std::vector<long double> coefficients =
+        Coefficients(Lines(Run("--separator . --accurate 10 " + File("filip.txt", filip.lines)).out));
+    ASSERT_EQ(coefficients.size(), 11u);
+    for (std::size_t k = 0; k < 11; ++k) {
+        const double certified = filip.certified[10 - k];
+        EXPECT_NEAR(static_cast<double>(coefficients[k]), certified, 1e-9 * std::fabs(certified)) << "x^" << 10 - k;
+    }
+}
+
+// The statistics follow the text (unchanged), before the series, in the
+// separator in force; a figure that does not exist is "-".
+TEST_F(DopasFit, StatsFollowTheTextInTheirOrder) {
+    const Outcome run = Run("--stats --series 1 " + File("series.txt", kExampleSeries), "LC_ALL=pl_PL.UTF-8");
+    ASSERT_EQ(run.exitCode, 0);
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_GE(lines.size(), 11u);
+    EXPECT_EQ(lines[1], "(0,9) * x^1");
+    EXPECT_EQ(lines[10], "series,x,y,label");
+    // The line through (0, 1), (1, 2), (2, 2), (3, 4) by the textbook formulas.
+    const double x[] = {0, 1, 2, 3}, y[] = {1, 2, 2, 4};
+    long double sxx = 0, sxy = 0, sst = 0;
+    for (int i = 0; i < 4; ++i) {
+        sxx += (x[i] - 1.5L) * (x[i] - 1.5L);
+        sxy += (x[i] - 1.5L) * (y[i] - 2.25L);
+        sst += (y[i] - 2.25L) * (y[i] - 2.25L);
+    }
+    const long double b = sxy / sxx, a = 2.25L - b * 1.5L;
+    long double sse = 0;
+    for (int i = 0; i < 4; ++i) sse += (y[i] - a - b * x[i]) * (y[i] - a - b * x[i]);
+    const long double s = std::sqrt(sse / 2);
+    const struct {
+        std::string prefix;
+        long double expected;
+    } figures[] = {{"R^2 = ", 1 - sse / sst},
+                   {"s = ", s},
+                   {"SSE = ", sse},
+                   {"SE(x^1) = ", s / std::sqrt(sxx)},
+                   {"SE(x^0) = ", s * std::sqrt(0.25L + 1.5L * 1.5L / sxx)}};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_NE(lines[5 + i].find(','), std::string::npos) << lines[5 + i];
+        EXPECT_NEAR(After(lines[5 + i], figures[i].prefix), static_cast<double>(figures[i].expected),
+                    1e-13 * figures[i].expected);
+    }
+
+    // A figure that does not exist is "-"; the others are numbers.
+    const std::pair<std::vector<std::string>, std::vector<bool>> missing[] = {
+        // Two points: no degrees of freedom left.
+        {{"0", "1", "1", "3"}, {false, true, false, true, true}},
+        // All y equal: R^2 is undefined.
+        {{"0", "1", "2", "3", "5", "5", "5", "5"}, {true, false, false, false, false}},
+    };
+    for (const auto& [data, dashed] : missing) {
+        const std::vector<std::string> out = Lines(Run("--separator . --stats 1 " + File("data.txt", data)).out);
+        ASSERT_EQ(out.size(), 10u);
+        for (std::size_t i = 0; i < 5; ++i) {
+            if (dashed[i])
+                EXPECT_EQ(out[5 + i], figures[i].prefix + "-");
+            else
+                EXPECT_TRUE(std::isfinite(After(out[5 + i], figures[i].prefix))) << out[5 + i];
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// The texts that go with the judgement of the program's report (JudgeReport
+// in AccurateFit.h): the warning shown when the report is unreliable, and
+// the name and shortcut of the statistics window the warning points to.
+// One place for the main window, the statistics window and dopas-fit, so
+// that they say the same thing. UTF-8, no Qt.
+
+namespace dopas::fit {
+
+// The statistics window: its title and the shortcut that opens it from the
+// main window. The warning below names both.
+inline constexpr const char* kStatisticsWindowTitle = "Statystyka dopasowania";
+inline constexpr const char* kStatisticsShortcut = "Ctrl+T";
+
+// Shown in the windows when the report is unreliable: why, and what to do.
+// It fits a box about 385 px wide in four lines of an 11-px sans-serif face.
+inline constexpr const char* kUnreliableWarning =
+    "Uwaga: wynik jest niedokładny – układ równań normalnych jest źle uwarunkowany. "
+    "Dokładne współczynniki podaje okno „Statystyka dopasowania” (Ctrl+T). "
+    "Pomaga też odjęcie od x ich średniej.";
+
+// The same warning from the command line, as one line on standard error:
+// the remedy there is the tool's own option.
+inline constexpr const char* kUnreliableWarningCommandLine =
+    "Uwaga: wynik jest niedokładny – układ równań normalnych jest źle uwarunkowany. "
+    "Dokładne współczynniki podaje dopas-fit --accurate.";
+
+}  // namespace dopas::fit
