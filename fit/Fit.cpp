@@ -147,6 +147,7 @@ FitOutcome RunFit(const std::vector<std::string>& xTexts, const std::vector<std:
         b[k] = a[row][m + 1];
         for (int j = 0; j < k; ++j) b[k] = checked::Sub(b[k], checked::Mul(a[row][m - j], b[j]));
         b[k] = checked::Div(b[k], a[row][row]);
+        sink.Coefficient(m - k, b[k]);
         sink.AppendLine("(" + FloatToStr(b[k], decimalSeparator) + ") * x^" + IntToStr(m - k));
     }
 

@@ -32,6 +32,10 @@ public:
     virtual void AppendLine(const std::string& line) = 0;  // one line of the result text
     virtual void AddPoint(Series series, double x, double y, const std::string& label,
                           std::uint32_t colour) = 0;
+    // The coefficient of x^power as found, before its line is written; for
+    // a sink that wants the double itself (the check of the report against
+    // the accurate fit). Nothing by default.
+    virtual void Coefficient(int /*power*/, double /*value*/) {}
 };
 
 // The abscissa range of a computation: the smallest and largest x of the

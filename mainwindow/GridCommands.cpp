@@ -20,6 +20,7 @@
 #include "io/ColumnText.h"
 #include "io/LoadNotices.h"
 #include "io/PointFile.h"
+#include "mainwindow/ResultBox.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/TextFile.h"

@@ -7,7 +7,9 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QFutureWatcher>
 #include <QScreen>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QShortcut>
 #include <QUndoStack>
 #include <QStyle>
@@ -19,6 +21,10 @@
 #include "config/VersionCheck.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/SettingsDialog.h"
+#include "dialogs/StatisticsDialog.h"
+#include "fit/AccurateFit.h"
+#include "fit/TrustText.h"
+#include "mainwindow/ResultBox.h"
 #include "fit/PlotData.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/NumberText.h"
@@ -66,16 +72,38 @@ class WindowFitSink : public fit::FitSink {
 public:
     WindowFitSink(QPlainTextEdit* resultBox, fit::PlotData& plot) : resultBox_(resultBox), plot_(plot) {}
 
+    void Coefficient(int, double value) override { coefficients.push_back(value); }
+
     void AppendLine(const std::string& line) override { resultBox_->appendPlainText(QString::fromStdString(line)); }
 
     void AddPoint(fit::Series series, double x, double y, const std::string& label, std::uint32_t colour) override {
         plot_.Of(series).AddXY(x, y, label, colour);
     }
 
+    std::vector<double> coefficients;  // highest power first, as found
+
 private:
     QPlainTextEdit* resultBox_;
     fit::PlotData& plot_;
 };
+
+// Up to this degree the accurate fit and its comparison take a few
+// milliseconds at 1000 points and run at once; above it they run off the
+// user-interface thread, which never waits for them.
+constexpr int kCheckAtOnceDegree = 30;
+
+struct ReportCheck {
+    fit::AccurateFit accurate;
+    bool reliable = true;
+};
+
+ReportCheck CheckAgainstAccurateFit(const std::vector<double>& x, const std::vector<double>& y, int degree,
+                                    const std::vector<double>& reported) {
+    ReportCheck check;
+    check.accurate = fit::FitAccurately(x, y, degree);
+    check.reliable = fit::JudgeReport(x, y, reported, check.accurate).reliable;
+    return check;
+}
 
 // Shows the wait cursor for its lifetime, whichever way the computation ends.
 class WaitCursor {
@@ -108,6 +136,8 @@ MainWindow::MainWindow(config::Settings& settings, fit::PlotData& plot, std::str
     icons_ = {GlyphIcon(Glyph::Load), GlyphIcon(Glyph::Save), GlyphIcon(Glyph::Clear), GlyphIcon(Glyph::Clipboard),
               GlyphIcon(Glyph::Compute)};
     undoStack_ = new QUndoStack(this);
+    statistics_ = new StatisticsDialog(this);
+    statistics_->ShowNoFit();
     undoStack_->setUndoLimit(100);
     BuildControls();
     BuildMenus();
@@ -154,7 +184,7 @@ void MainWindow::BuildControls() {
     resultCaption_ = NewLabel(this, QStringLiteral("Postać wielomianu aproksymujacego :"), 192, 43);
     resultCaption_->setFont(WindowsFont(QStringLiteral("Arial"), 13, true));
     resultCaption_->adjustSize();
-    resultBox_ = new QPlainTextEdit(this);
+    resultBox_ = new ResultBox(this);
     resultBox_->setObjectName(QStringLiteral("resultBox"));
     resultBox_->setGeometry(192, 65, 385, 200);
     resultBox_->setReadOnly(true);
@@ -209,6 +239,13 @@ void MainWindow::BuildMenus() {
     copyResultAction_->setObjectName(QStringLiteral("copyResultAction"));
     saveResultAction_ = resultMenu_->addAction(icons_[1], QStringLiteral("Zapisz wynik do pliku"));
     saveResultAction_->setObjectName(QStringLiteral("saveResultAction"));
+    resultMenu_->addSeparator();
+    statisticsAction_ = resultMenu_->addAction(QStringLiteral("%1…").arg(QString::fromUtf8(fit::kStatisticsWindowTitle)));
+    statisticsAction_->setObjectName(QStringLiteral("statisticsAction"));
+    statisticsAction_->setShortcut(QKeySequence(QString::fromUtf8(fit::kStatisticsShortcut)));
+    statisticsAction_->setShortcutContext(Qt::WindowShortcut);
+    statisticsAction_->setShortcutVisibleInContextMenu(true);
+    addAction(statisticsAction_);
     gridMenu_ = new QMenu(this);
     gridMenu_->setObjectName(QStringLiteral("gridMenu"));
     loadPointsAction_ = gridMenu_->addAction(icons_[0], QStringLiteral("Wczytaj dane"));
@@ -262,6 +299,7 @@ void MainWindow::ConnectHandlers() {
     Connect(pointGrid_, &StringGrid::Exited, this, [this] { gridExited(); });
     Connect(copyResultAction_, &QAction::triggered, this, [this] { copyResult(); });
     Connect(saveResultAction_, &QAction::triggered, this, [this] { saveResult(); });
+    Connect(statisticsAction_, &QAction::triggered, this, [this] { showStatistics(); });
     Connect(loadPointsAction_, &QAction::triggered, this, [this] { loadPoints(); });
     Connect(savePointsAction_, &QAction::triggered, this, [this] { savePoints(); });
     Connect(clearPointsAction_, &QAction::triggered, this, [this] { clearPoints(); });
@@ -371,19 +409,59 @@ void MainWindow::compute() {
     }
     chartButton_->setEnabled(true);
     resultBox_->clear();
+    ClearCheck();
     plot_.Clear();
 
     fit::FitOutcome outcome;
+    WindowFitSink sink(resultBox_, plot_);
     {
         const WaitCursor wait;
-        WindowFitSink sink(resultBox_, plot_);
         // The range is the window's own, written as the computation goes, so
         // an error leaves what was worked out before it.
         outcome = fit::RunFit(xTexts, yTexts, degree_, separator, sink, range_);
     }
+    if (outcome == fit::FitOutcome::Success) CheckReport(xTexts, yTexts, separator, sink.coefficients);
     if (outcome == fit::FitOutcome::Singular)
         Dialogs().MessageBox(this, QString::fromUtf8(fit::kSingularMessage), QStringLiteral("Warning"),
                              MsgIcon::Warning, MsgButtons::Ok);
+}
+
+void MainWindow::ClearCheck() {
+    ++checkRun_;
+    resultBox_->SetWarning({});
+    statistics_->ShowNoFit();
+}
+
+void MainWindow::CheckReport(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts,
+                             char separator, const std::vector<double>& reported) {
+    std::vector<double> x, y;
+    for (std::size_t i = 0; i < xTexts.size(); ++i) {
+        x.push_back(StrToFloat(xTexts[i], separator));
+        y.push_back(StrToFloat(yTexts[i], separator));
+    }
+    const int run = ++checkRun_;
+    const auto show = [this, run, x, y](const ReportCheck& check) {
+        if (run != checkRun_) return;  // a newer computation has been made since
+        resultBox_->SetWarning(check.reliable ? QString() : QString::fromUtf8(fit::kUnreliableWarning));
+        statistics_->ShowFit(x, y, check.accurate, !check.reliable);
+    };
+    if (degree_ <= kCheckAtOnceDegree) {
+        show(CheckAgainstAccurateFit(x, y, degree_, reported));
+        return;
+    }
+    statistics_->ShowPending(degree_);
+    auto* watcher = new QFutureWatcher<ReportCheck>(this);
+    connect(watcher, &QFutureWatcher<ReportCheck>::finished, this, [watcher, show] {
+        watcher->deleteLater();
+        RunHandler([&] { show(watcher->result()); });
+    });
+    watcher->setFuture(QtConcurrent::run(CheckAgainstAccurateFit, x, y, degree_, reported));
+}
+
+void MainWindow::showStatistics() {
+    statistics_->show();
+    statistics_->raise();
+    statistics_->activateWindow();
 }
 
 void MainWindow::showAbout() {

@@ -19,12 +19,13 @@ class QDropEvent;
 class QUndoStack;
 class QLabel;
 class QMenu;
-class QPlainTextEdit;
 class QPushButton;
 class QFrame;
 
 namespace dopas {
+class ResultBox;
 class ScrollBar;
+class StatisticsDialog;
 class StringGrid;
 namespace config {
 class Settings;
@@ -94,6 +95,7 @@ private:
     void undo();
     void redo();
     void showContextMenuOfFocus();
+    void showStatistics();
 
     // The texts of the x and y rows, all columns (hidden ones too), and the
     // point count: what undo restores.
@@ -117,6 +119,13 @@ private:
     bool SetPoints(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts,
                    long long pointsFound);
 
+    // Checks the report of a successful computation against the accurate
+    // fit: at once for low degrees, else off the user-interface thread.
+    void CheckReport(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts,
+                     char separator, const std::vector<double>& reported);
+    // Forgets the last check: no warning, nothing in the statistics window.
+    void ClearCheck();
+
     bool CheckForUpdate(int flag);
     // Appends the x and y texts of the points shown, in point order.
     void PointTexts(std::vector<std::string>& xTexts, std::vector<std::string>& yTexts) const;
@@ -135,7 +144,7 @@ private:
     QLabel* degreeLabel_ = nullptr;
     ScrollBar* degreeBar_ = nullptr;
     QLabel* resultCaption_ = nullptr;
-    QPlainTextEdit* resultBox_ = nullptr;
+    ResultBox* resultBox_ = nullptr;
     QFrame* buttonPanel_ = nullptr;
     QPushButton* computeButton_ = nullptr;
     QPushButton* chartButton_ = nullptr;
@@ -146,6 +155,8 @@ private:
     QMenu* resultMenu_ = nullptr;
     QAction* copyResultAction_ = nullptr;
     QAction* saveResultAction_ = nullptr;
+    QAction* statisticsAction_ = nullptr;
+    StatisticsDialog* statistics_ = nullptr;
     QMenu* gridMenu_ = nullptr;
     QAction* loadPointsAction_ = nullptr;
     QAction* savePointsAction_ = nullptr;
@@ -167,6 +178,7 @@ private:
     int degree_ = 0;
     int scrollGridHeight_ = 0;  // the grid's height while it shows its scroll bar
     fit::FitRange range_;
+    int checkRun_ = 0;  // the check of the last computation; older results are dropped
 };
 
 }  // namespace dopas

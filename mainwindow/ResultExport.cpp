@@ -6,6 +6,7 @@
 
 #include "widgets/LocalPath.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ResultBox.h"
 #include "platform/TextFile.h"
 
 namespace dopas {

@@ -1,0 +1,143 @@
+// The check of the report against the accurate fit, through the window:
+// the warning beside the result box, the statistics window, and a report
+// that stays byte for byte the computation's own.
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTableWidget>
+#include <QTest>
+#include <random>
+
+#include "MainWindowFixture.h"
+#include "dialogs/StatisticsDialog.h"
+#include "fit/TrustText.h"
+#include "mainwindow/ResultBox.h"
+#include "platform/NumberText.h"
+#include "platform/TextFile.h"
+
+namespace {
+
+using Points = std::vector<std::pair<std::string, std::string>>;
+
+// The lines the computation writes for these points, by itself.
+class Lines : public dopas::fit::FitSink {
+public:
+    void AppendLine(const std::string& line) override { text += QString::fromStdString(line) + "\n"; }
+    void AddPoint(dopas::fit::Series, double, double, const std::string&, std::uint32_t) override {}
+    QString text;
+};
+
+class TrustTest : public MainWindowFixture {
+protected:
+    dopas::ResultBox* Box() const { return Child<dopas::ResultBox>(form.get(), "resultBox"); }
+    dopas::StatisticsDialog* Statistics() const { return form->findChild<dopas::StatisticsDialog*>(); }
+
+    std::string Number(double value) const { return dopas::FloatToStr(value, dopas::SystemDecimalSeparator()); }
+
+    // Computes at `degree` and checks that the result box holds exactly the
+    // computation's own lines.
+    void ComputeAndCompare(const Points& points, int degree) {
+        SetPoints(points);
+        Bar("degreeBar")->SetPosition(degree);
+        Compute();
+        ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text.toStdString();
+        std::vector<std::string> xs, ys;
+        for (const auto& [x, y] : points) xs.push_back(x), ys.push_back(y);
+        Lines own;
+        dopas::fit::FitRange range;
+        dopas::fit::RunFit(xs, ys, degree, dopas::SystemDecimalSeparator(), own, range);
+        EXPECT_EQ(ResultBox()->toPlainText() + "\n", own.text);
+    }
+
+    // 21 calendar years with a cubic and a little noise.
+    Points CalendarYears() const {
+        Points points;
+        for (int year = 2000; year <= 2020; ++year) {
+            const double t = year - 2010;
+            const double y = 0.5 * t * t * t - 2 * t * t + 3 * t + 100 + ((year * 7) % 5 - 2) * 0.25;
+            points.emplace_back(std::to_string(year), Number(y));
+        }
+        return points;
+    }
+};
+
+TEST_F(TrustTest, BadlyConditionedDataWarnAndTheReportStaysTheComputationsOwn) {
+    ComputeAndCompare(CalendarYears(), 3);
+    EXPECT_TRUE(Box()->WarningShown());
+    EXPECT_EQ(Box()->Warning(), QString::fromUtf8(dopas::fit::kUnreliableWarning));
+    // The box keeps its place and size.
+    EXPECT_EQ(Box()->geometry(), QRect(192, 65, 385, 200));
+
+    // The export is the report's text alone.
+    const std::string path = dir.File("wynik.txt");
+    Answer(path);
+    Action("saveResultAction")->trigger();
+    EXPECT_EQ(QString::fromStdString(dopas::Cp1250ToUtf8(TempDir::Read(path))).replace("\r\n", "\n"),
+              ResultBox()->toPlainText() + "\n");
+
+    // NIST StRD "Filip", degree 10.
+    QFile json(QStringLiteral(DOPAS_NIST_DIR "/Filip.json"));
+    ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+    const QJsonObject filip = QJsonDocument::fromJson(json.readAll()).object();
+    Points points;
+    for (int i = 0; i < filip["x"].toArray().size(); ++i)
+        points.emplace_back(Decimal(filip["x"].toArray()[i].toString().toStdString()),
+                            Decimal(filip["y"].toArray()[i].toString().toStdString()));
+    ComputeAndCompare(points, 10);
+    EXPECT_TRUE(Box()->WarningShown());
+
+    // The next reliable computation takes the warning away.
+    ComputeAndCompare({{"0", "1"}, {"1", "2"}, {"2", "2"}, {"3", "4"}}, 1);
+    EXPECT_FALSE(Box()->WarningShown());
+}
+
+TEST_F(TrustTest, WellConditionedFitsNeverWarn) {
+    ComputeAndCompare({{"0", "1"}, {"1", "2"}, {"2", "2"}, {"3", "4"}}, 1);  // the bundled example
+    EXPECT_FALSE(Box()->WarningShown());
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> value(-1, 1);
+    for (int degree = 1; degree <= 6; ++degree) {
+        SCOPED_TRACE(degree);
+        Points points;
+        for (int i = 0; i < 30; ++i) points.emplace_back(Number(value(random)), Number(value(random) * 10));
+        ComputeAndCompare(points, degree);
+        EXPECT_FALSE(Box()->WarningShown());
+    }
+}
+
+TEST_F(TrustTest, TheStatisticsWindowShowsTheAccurateFitOfTheLastComputation) {
+    ComputeAndCompare(CalendarYears(), 3);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_T, Qt::ControlModifier);
+    ASSERT_NE(Statistics(), nullptr);
+    EXPECT_TRUE(Statistics()->isVisible());
+    EXPECT_FALSE(Statistics()->isModal());
+    EXPECT_EQ(Child<QTableWidget>(Statistics(), "coefficientTable")->rowCount(), 4);
+    EXPECT_TRUE(Child<QLabel>(Statistics(), "warningLabel")->isVisibleTo(Statistics()));
+    const QMenu* menu = Child<QMenu>(form.get(), "resultMenu");
+    EXPECT_EQ(menu->actions().back(), Action("statisticsAction"));
+}
+
+// High degrees are checked off the user-interface thread: the window
+// answers at once and the warning follows.
+TEST_F(TrustTest, AHighDegreeIsCheckedInTheBackground) {
+    Points points;
+    for (int i = 0; i < 60; ++i) points.emplace_back(std::to_string(2000 + i), Number(std::sin(i * 0.3)));
+    SetPoints(points);
+    Bar("degreeBar")->SetPosition(35);
+    Compute();
+    EXPECT_TRUE(ResultBox()->toPlainText().startsWith(QStringLiteral("Q[35](x) = ")));
+    QTRY_VERIFY_WITH_TIMEOUT(Box()->WarningShown(), 20000);
+
+    // A newer computation wins over a check still running.
+    Bar("degreeBar")->SetPosition(40);
+    Compute();
+    ComputeAndCompare({{"0", "1"}, {"1", "3"}}, 1);
+    QTest::qWait(200);
+    EXPECT_FALSE(Box()->WarningShown());
+}
+
+}  // namespace
