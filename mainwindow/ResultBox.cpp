@@ -9,15 +9,10 @@ ResultBox::ResultBox(QWidget* parent) : QPlainTextEdit(parent), warning_(new QLa
     warning_->setObjectName(QStringLiteral("reportWarning"));
     warning_->setWordWrap(true);
     warning_->setMargin(3);
-    warning_->setAutoFillBackground(true);
     warning_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QPalette palette = warning_->palette();
-    palette.setColor(QPalette::Window, QColor(255, 244, 204));
-    palette.setColor(QPalette::WindowText, QColor(160, 0, 0));
-    warning_->setPalette(palette);
-    QFont bold = warning_->font();
-    bold.setBold(true);
-    warning_->setFont(bold);
+    // Dark red on pale yellow, with a line above it: apart from the report.
+    warning_->setStyleSheet(QStringLiteral(
+        "QLabel { color: #a00000; background: #fff4cc; border-top: 1px solid #d0a000; font-weight: bold; }"));
     warning_->hide();
 }
 
