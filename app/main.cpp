@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
     dopas::SetTitle(productName);
     QApplication::setApplicationName(productName);
     QApplication::setApplicationVersion(QString::fromUtf8(dopas::config::kVersion));
+    // The desktop entry the window belongs to (on Wayland, for its icon).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.dopasowik"));
     QApplication::setWindowIcon(dopas::GlyphIcon(dopas::Glyph::Application));
     dopas::LoadQtPolishTranslation();
 
