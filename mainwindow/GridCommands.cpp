@@ -197,27 +197,28 @@ bool MainWindow::SetPoints(const std::vector<std::string>& xTexts, const std::ve
 
 void MainWindow::importColumns() {
     if (!importDialog_.Execute(this)) return;
-    ImportColumnsFrom(importDialog_.FileName());
+    ImportColumnsFrom(importDialog_.FileName(), true);
 }
 
-void MainWindow::ImportColumnsFrom(const QString& fileName) {
+void MainWindow::ImportColumnsFrom(const QString& fileName, bool report) {
     const io::ColumnPoints points =
         io::ReadColumns(FileLines(fileName, kMaxImportLines), SystemDecimalSeparator(), io::kMaxPoints);
     pointGrid_->CommitEdit();
-    if (!SetPoints(points.xTexts, points.yTexts, points.pointsFound)) return;
-    QString report = QStringLiteral("Wczytano %1 %2 z pliku %3.")
+    if (!SetPoints(points.xTexts, points.yTexts, points.pointsFound) || !report) return;
+    QString text = QStringLiteral("Wczytano %1 %2 z pliku %3.")
                          .arg(points.xTexts.size())
                          .arg(QString::fromStdString(io::PolishForm(static_cast<long long>(points.xTexts.size()),
                                                                     "punkt", "punkty", "punktów")))
                          .arg(QFileInfo(fileName).fileName());
     if (!points.skippedLines.empty())
-        report += QStringLiteral("\nPominięte wiersze: %1.").arg(LineList(points.skippedLines));
-    Dialogs().MessageBox(this, report, kCaption, MsgIcon::Information, MsgButtons::Ok);
+        text += QStringLiteral("\nPominięte wiersze: %1.").arg(LineList(points.skippedLines));
+    Dialogs().MessageBox(this, text, kCaption, MsgIcon::Information, MsgButtons::Ok);
 }
 
 void MainWindow::OpenFile(const QString& fileName) {
+    // Opened without asking, the file needs no report of what was read.
     if (io::LooksLikeColumns(FileLines(fileName, 50)))
-        ImportColumnsFrom(fileName);
+        ImportColumnsFrom(fileName, false);
     else
         LoadPointsFrom(fileName);
 }

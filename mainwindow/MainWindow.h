@@ -113,7 +113,8 @@ private:
 
     // The specified load of a point file, and the import of a column file.
     void LoadPointsFrom(const QString& fileName);
-    void ImportColumnsFrom(const QString& fileName);
+    // `report`: say how many points were read and which lines passed over.
+    void ImportColumnsFrom(const QString& fileName, bool report);
     // Puts points read from columns into the grid; false (after a message)
     // when there are fewer than two; a notice when more than 1000 were found.
     bool SetPoints(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts,

@@ -4,6 +4,9 @@
 # points, compute, export the result, save the chart as a bitmap, open and
 # close the settings window, close the program; then check the files written.
 # The chart window, status bar included, must lie inside the work area.
+# A second run starts the program on a column file named on the command
+# line, computes and exports, then pastes points from the clipboard,
+# computes and saves the chart as PNG.
 #
 # Usage: run-e2e.sh <path of dopas> <path of WmClose> <path of Strut> [DESKTOP]
 # DESKTOP: "bare" (no window manager, the default), "openbox", or
@@ -152,7 +155,7 @@ work_area() {
 # Such a start is tried again.
 start_program() {
     for attempt in 1 2 3; do
-        ./dopas &
+        ./dopas "$@" &
         PID=$!
         sleep 1
         if kill -0 "$PID" 2>/dev/null; then return 0; fi
@@ -248,6 +251,50 @@ status=$?
 kill "$watchdog" 2>/dev/null
 PID=
 [[ $status == 0 ]] || fail "the program ended with status $status"
+
+# ---- second run: a file on the command line, then a paste ----
+
+printf 'x;y\r\n0;1\r\n1;3\r\n' >"$WORK/start.csv"
+start_program "$WORK/start.csv"
+warning=$(wait_window "Ostrzeżenie") || fail "no window \"Ostrzeżenie\" (second run)"
+focus "$warning"
+xdotool key Return
+wait_window_gone "Ostrzeżenie"
+main=$(wait_window "Dopasowik v1.5.7.2") || fail "no main window (second run)"
+focus "$main"
+xdotool key F9
+sleep 0.5
+click_at "$main" 380 165 3
+sleep 0.5
+xdotool key Down Down Return
+save_through_dialog "$WORK/start.txt"
+wait_window_gone "$SAVE_AS"
+
+# Two columns from a spreadsheet, with a heading and decimal commas.
+printf 'x\ty\n0\t1\n1\t2\n2\t2\n3\t4\n' | xclip -selection clipboard
+click_at "$main" 92 317 1
+xdotool key Escape ctrl+v
+sleep 0.5
+import -window root "$WORK/pasted.png"
+xdotool key F9
+sleep 0.5
+click_at "$main" 76 220 1
+chart=$(wait_window "Wykres") || fail "no window \"Wykres\" (second run)"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$chart")"
+click_at "$chart" $((WIDTH / 2)) $((HEIGHT / 2)) 3
+sleep 0.5
+xdotool key Down Return
+save_through_dialog "$WORK/wykres.png"
+wait_window_gone "$SAVE_AS"
+"$WM_CLOSE" "$main"
+(sleep 10 && kill "$PID") >/dev/null 2>&1 &
+watchdog=$!
+wait "$PID"
+status=$?
+kill "$watchdog" 2>/dev/null
+PID=
+[[ $status == 0 ]] || fail "the program ended with status $status (second run)"
 kill "${HELPERS[@]}" 2>/dev/null
 
 # ---- the files written ----
@@ -271,6 +318,16 @@ bits=$(le16 "$bmp" 28)
 offset=$(le32 "$bmp" 10)
 row=$(((width * bits / 8 + 3) / 4 * 4))
 ((offset + row * ${height#-} <= $(stat -c %s "$bmp"))) || fail "the bitmap's pixels do not fit the file"
+
+# The file named on the command line: the line through (0, 1) and (1, 3).
+printf 'Q[1](x) = \r\n(2) * x^1\r\n(1) * x^0\r\nMax odchy\xb3ka wynosi : 0\r\nMin odchy\xb3ka wynosi : 0\r\n' \
+    >"$WORK/expected-start.txt"
+cmp "$WORK/start.txt" "$WORK/expected-start.txt" || fail "the result of the command line's file differs: $(od -c "$WORK/start.txt" | head -20)"
+
+# The chart of the pasted points as PNG: the signature, and a picture.
+[[ $(head -c 8 "$WORK/wykres.png" | od -An -t x1 | tr -d ' \n') == 89504e470d0a1a0a ]] ||
+    fail "the chart file is no PNG"
+identify "$WORK/wykres.png" >/dev/null 2>&1 || fail "the PNG cannot be read"
 
 printf '[Ustawienia]\r\nDane=1\r\nWersja=1\r\n' >"$WORK/expected.ini"
 cmp "$WORK/dopas.ini" "$WORK/expected.ini" || fail "dopas.ini: $(od -c "$WORK/dopas.ini")"

@@ -125,8 +125,9 @@ TEST_F(GridCommandsTest, ImportsAPolishCsvWithAHeadingAndSaysWhatItRead) {
 }
 
 TEST_F(GridCommandsTest, ADroppedFileLoadsAsAColumnFileOrAsAPointFile) {
-    Drop(dir.Write("columns.txt", "1\t10\n2\t20\n3\t30\n"));
+    Drop(dir.Write("columns.txt", "x\ty\n1\t10\n2\t20\n3\t30\n"));
     EXPECT_EQ(GridPoints(), (Points{{"1", "10"}, {"2", "20"}, {"3", "30"}}));
+    EXPECT_TRUE(dialogs.messages.empty());  // a dropped file opens without a report
 
     // One value a line: the specified layout in force (series).
     settings->SetSeriesLayout(true);
