@@ -61,10 +61,39 @@ fi
 export LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_QPA_PLATFORM=xcb
 cd "$WORK" || exit 1
 
+# The X server here refuses a few per cent of new connections, and every
+# call of these tools opens one: a refused call is made again.
+retry_x() {
+    local tool=$1 errors status
+    shift
+    errors=$(mktemp)
+    for _ in 1 2 3 4 5 6; do
+        command "$tool" "$@" 2>"$errors"
+        status=$?
+        if grep -q -i -e "open display" -e "unable to open" -e "connection" "$errors"; then
+            sleep 0.3
+            continue
+        fi
+        cat "$errors" >&2
+        rm -f "$errors"
+        return $status
+    done
+    rm -f "$errors"
+    return 1
+}
+xdotool() { retry_x xdotool "$@"; }
+xprop() { retry_x xprop "$@"; }
+xwininfo() { retry_x xwininfo "$@"; }
+xclip() { retry_x xclip "$@"; }
+
 HELPERS=()
 fail() {
     echo "FAIL ($DESKTOP): $*"
     import -window root "$WORK/failure.png" 2>/dev/null
+    # The windows there were, for the record.
+    for id in $(xdotool search --name . 2>/dev/null); do
+        echo "window $id: $(xdotool getwindowname "$id" 2>/dev/null) $(xwininfo -id "$id" 2>/dev/null | grep -o 'Map State: .*')"
+    done | grep -v ': *Map' | head -20
     [[ -n "${PID:-}" ]] && kill "$PID" 2>/dev/null
     kill "${HELPERS[@]}" 2>/dev/null
     exit 1
@@ -74,8 +103,12 @@ fail() {
 # to 20 s; fails when there is none.
 wait_window() {
     local id
-    id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
-    [[ -n "$id" ]] && echo "$id"
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+        [[ -n "$id" ]] && echo "$id" && return 0
+        sleep 0.2
+    done
+    return 1
 }
 
 # Waits up to 20 s until no visible window has the title $1.
@@ -271,7 +304,8 @@ save_through_dialog "$WORK/start.txt"
 wait_window_gone "$SAVE_AS"
 
 # Two columns from a spreadsheet, with a heading and decimal commas.
-printf 'x\ty\n0\t1\n1\t2\n2\t2\n3\t4\n' | xclip -selection clipboard
+printf 'x\ty\n0\t1\n1\t2\n2\t2\n3\t4\n' >"$WORK/paste.txt"
+xclip -selection clipboard -i "$WORK/paste.txt"
 click_at "$main" 92 317 1
 xdotool key Escape ctrl+v
 sleep 0.5
