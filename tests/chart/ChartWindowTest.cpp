@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
@@ -509,8 +512,8 @@ TEST_F(ChartWindowSaveTest, UncreatableFileThrowsAndChangesNothing) {
     dialogs.fileAnswers.push_back(path);
     SaveChart();
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith("Cannot create file \"" + path + "\""))
-        << dialogs.messages[0].text.toStdString();
+    // The path and the system's reason, not "Unknown error".
+    EXPECT_EQ(dialogs.messages[0].text, "Cannot create file \"" + path + "\". " + QString::fromLocal8Bit(std::strerror(ENOTDIR)) + ".");
     EXPECT_EQ(dialogs.messages[0].icon, dopas::MsgIcon::Error);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("plain-file")});
     EXPECT_EQ(Pages()->currentIndex(), 0);

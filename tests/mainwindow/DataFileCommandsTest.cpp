@@ -3,6 +3,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -280,6 +282,25 @@ TEST_F(DataFileCommandsTest, UnreadableFileIsReportedAndChangesNothing) {
     EXPECT_EQ(PointCount(), 3);
     EXPECT_EQ(GridPoints(), points);
     EXPECT_TRUE(Button("chartButton")->isEnabled());
+}
+
+// A FIFO without a writer would block a plain open for ever: loading from
+// it or saving to it is refused at once, with the file named.
+TEST_F(DataFileCommandsTest, AFifoIsRefusedWithoutWaiting) {
+    const Points points{{"1", "2"}, {"3", "4"}};
+    SetPoints(points);
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    ::alarm(20);  // a hang ends the test program instead of the run
+    Load(fifo);
+    Save(fifo);
+    ::alarm(0);
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QString::fromStdString("Cannot open file \"" + fifo + "\". ")))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[1].text.startsWith(QString::fromStdString("Cannot create file \"" + fifo + "\". ")))
+        << dialogs.messages[1].text.toStdString();
+    EXPECT_EQ(GridPoints(), points);
 }
 
 TEST_F(DataFileCommandsTest, UnwritablePathIsReported) {
