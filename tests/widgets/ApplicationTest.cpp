@@ -102,6 +102,9 @@ TEST_F(ApplicationTest, QtsOwnTextsAndTheProgramsQuestionsArePolish) {
     ASSERT_TRUE(dopas::LoadQtPolishTranslation()) << "qt6-translations-l10n is not installed";
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Save As"), QStringLiteral("Zachowaj jako"));
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Szukaj w:"));
+    // The edit menu of a cell being edited.
+    EXPECT_NE(QCoreApplication::translate("QLineEdit", "&Undo"), QStringLiteral("&Undo"));
+    EXPECT_NE(QCoreApplication::translate("QLineEdit", "&Paste"), QStringLiteral("&Paste"));
 
     const auto question = dopas::NewMessageBox(nullptr, QStringLiteral("Czy zamknąć?"), QStringLiteral("Dopasowik"),
                                                dopas::MsgIcon::Question, dopas::MsgButtons::YesNo);

@@ -95,4 +95,19 @@ TEST_F(ScrollBarTest, TheUsersKeysMoveByTheStepsAndRunNothingAtABound) {
     EXPECT_EQ(bar.Position(), 1000);
 }
 
+TEST_F(ScrollBarTest, KeyboardFocusShows) {
+    QWidget window;
+    auto* focused = new dopas::ScrollBar(Qt::Horizontal, &window);
+    auto* other = new dopas::ScrollBar(Qt::Horizontal, &window);
+    for (auto* bar : {focused, other}) bar->setGeometry(0, bar == focused ? 0 : 20, 129, 16);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    const QImage unfocused = focused->grab().toImage();
+    focused->setFocus();
+    ASSERT_TRUE(focused->hasFocus());
+    EXPECT_NE(focused->grab().toImage(), unfocused);
+}
+
 }  // namespace
