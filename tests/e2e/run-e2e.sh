@@ -200,6 +200,19 @@ start_program() {
     fail "the program could not connect to the X server"
 }
 
+# Closes the main window $1 as its close button does; the program must end
+# by itself with status 0 (after 10 s it is stopped and the run fails).
+close_program() {
+    "$WM_CLOSE" "$1"
+    (sleep 10 && kill "$PID") >/dev/null 2>&1 &
+    local watchdog=$! status
+    wait "$PID"
+    status=$?
+    kill "$watchdog" 2>/dev/null
+    PID=
+    [[ $status == 0 ]] || fail "the program ended with status $status ($2)"
+}
+
 start_program
 
 warning=$(wait_window "Ostrzeżenie") || fail "no window \"Ostrzeżenie\""
@@ -274,16 +287,7 @@ import -window root "$WORK/settings.png"
 "$WM_CLOSE" "$settings"
 wait_window_gone "Ustawienia programu"
 
-# Close the program.
-"$WM_CLOSE" "$main"
-# It must end by itself; after 10 s it is stopped and the run fails.
-(sleep 10 && kill "$PID") >/dev/null 2>&1 &
-watchdog=$!
-wait "$PID"
-status=$?
-kill "$watchdog" 2>/dev/null
-PID=
-[[ $status == 0 ]] || fail "the program ended with status $status"
+close_program "$main" "first run"
 
 # ---- second run: a file on the command line, then a paste ----
 
@@ -321,14 +325,7 @@ sleep 0.5
 xdotool key Down Return
 save_through_dialog "$WORK/wykres.png"
 wait_window_gone "$SAVE_AS"
-"$WM_CLOSE" "$main"
-(sleep 10 && kill "$PID") >/dev/null 2>&1 &
-watchdog=$!
-wait "$PID"
-status=$?
-kill "$watchdog" 2>/dev/null
-PID=
-[[ $status == 0 ]] || fail "the program ended with status $status (second run)"
+close_program "$main" "second run"
 kill "${HELPERS[@]}" 2>/dev/null
 
 # ---- the files written ----
