@@ -190,6 +190,20 @@ const char* NotOrdinaryKind(mode_t mode) {
     return nullptr;
 }
 
+// Opens `target` with `flags` without waiting (a FIFO without a writer would
+// block a plain open) and keeps it only when it is an ordinary file; an
+// Error (EFOpenError, EFCreateError) names `path` and the reason.
+template <typename Error>
+FileHandle OpenOrdinary(const std::string& path, const std::string& target, int flags) {
+    FileHandle file(::open(target.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!file.IsOpen()) throw Error(path, SystemReason(errno));
+    struct stat st {};
+    if (::fstat(file.Get(), &st) != 0) throw Error(path, SystemReason(errno));
+    if (const char* kind = NotOrdinaryKind(st.st_mode)) throw Error(path, kind);
+    ClearNonBlocking(file.Get());
+    return file;
+}
+
 // The hops a chain of symbolic links may take, as the system allows.
 constexpr int kMaxLinkHops = 40;
 
@@ -251,12 +265,7 @@ bool CopiesOnWrite(int fd) {
 // that copies on write, gets no rewrite: the save is refused instead, the
 // file left alone.
 void WriteInPlace(const std::string& path, const std::string& target, std::string_view bytes) {
-    FileHandle file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!file.IsOpen()) throw EFCreateError(path, SystemReason(errno));
-    struct stat st {};
-    if (::fstat(file.Get(), &st) != 0) throw EFCreateError(path, SystemReason(errno));
-    if (const char* kind = NotOrdinaryKind(st.st_mode)) throw EFCreateError(path, kind);
-    ClearNonBlocking(file.Get());
+    FileHandle file = OpenOrdinary<EFCreateError>(path, target, O_WRONLY);
 
     const auto size = static_cast<off_t>(bytes.size());
     // A write past the process's file-size limit would stop half way.
@@ -356,15 +365,7 @@ std::vector<std::string> SplitLines(std::string_view text) {
     return lines;
 }
 
-FileHandle OpenRegularFile(const std::string& path) {
-    FileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!file.IsOpen()) throw EFOpenError(path, SystemReason(errno));
-    struct stat st {};
-    if (::fstat(file.Get(), &st) != 0) throw EFOpenError(path, SystemReason(errno));
-    if (const char* kind = NotOrdinaryKind(st.st_mode)) throw EFOpenError(path, kind);
-    ClearNonBlocking(file.Get());
-    return file;
-}
+FileHandle OpenRegularFile(const std::string& path) { return OpenOrdinary<EFOpenError>(path, path, O_RDONLY); }
 
 long long ForEachLine(int fd, const std::string& name, size_t maxKept, const LineHandler& onLine) {
     constexpr size_t kBufferSize = 64 * 1024;

@@ -88,12 +88,12 @@ xclip() { retry_x xclip "$@"; }
 
 HELPERS=()
 fail() {
-    echo "FAIL ($DESKTOP): $*"
+    echo "FAIL ($DESKTOP): $*" >&2
     import -window root "$WORK/failure.png" 2>/dev/null
     # The windows there were, for the record.
     for id in $(xdotool search --name . 2>/dev/null); do
         echo "window $id: $(xdotool getwindowname "$id" 2>/dev/null) $(xwininfo -id "$id" 2>/dev/null | grep -o 'Map State: .*')"
-    done | grep -v ': *Map' | head -20
+    done | grep -v ': *Map' | head -20 >&2
     [[ -n "${PID:-}" ]] && kill "$PID" 2>/dev/null
     kill "${HELPERS[@]}" 2>/dev/null
     exit 1
@@ -213,14 +213,20 @@ close_program() {
     [[ $status == 0 ]] || fail "the program ended with status $status ($2)"
 }
 
+# Dismisses the missing-library warning of a start and prints the main
+# window's id.
+main_window_after_warning() {
+    local warning main
+    warning=$(wait_window "Ostrzeżenie") || fail "no window \"Ostrzeżenie\" ($1)"
+    focus "$warning"
+    xdotool key Return
+    wait_window_gone "Ostrzeżenie"
+    main=$(wait_window "Dopasowik v1.5.7.2") || fail "no window \"Dopasowik v1.5.7.2\" ($1)"
+    echo "$main"
+}
+
 start_program
-
-warning=$(wait_window "Ostrzeżenie") || fail "no window \"Ostrzeżenie\""
-focus "$warning"
-xdotool key Return
-wait_window_gone "Ostrzeżenie"
-
-main=$(wait_window "Dopasowik v1.5.7.2") || fail "no window \"Dopasowik v1.5.7.2\""
+main=$(main_window_after_warning "first run") || exit 1
 focus "$main"
 
 # Point count 2 -> 4: two clicks on the right arrow of the point-count bar.
@@ -293,11 +299,7 @@ close_program "$main" "first run"
 
 printf 'x;y\r\n0;1\r\n1;3\r\n' >"$WORK/start.csv"
 start_program "$WORK/start.csv"
-warning=$(wait_window "Ostrzeżenie") || fail "no window \"Ostrzeżenie\" (second run)"
-focus "$warning"
-xdotool key Return
-wait_window_gone "Ostrzeżenie"
-main=$(wait_window "Dopasowik v1.5.7.2") || fail "no main window (second run)"
+main=$(main_window_after_warning "second run") || exit 1
 focus "$main"
 xdotool key F9
 sleep 0.5

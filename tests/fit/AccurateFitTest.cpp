@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RecordingSink.h"
+#include "support/NistSet.h"
 #include "fit/AccurateFit.h"
 #include "fit/Fit.h"
 #include "platform/NumberText.h"
@@ -37,22 +38,6 @@ std::string Text(double value) {
     return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
-// The strings of the array `key` in the set's JSON file (the files hold
-// flat arrays of number strings and nothing nested).
-std::vector<std::string> Strings(const std::string& json, const std::string& key) {
-    std::size_t at = json.find("\"" + key + "\"");
-    if (at == std::string::npos) throw std::runtime_error("no " + key);
-    at = json.find('[', at);
-    const std::size_t end = json.find(']', at);
-    std::vector<std::string> strings;
-    for (std::size_t open = json.find('"', at); open < end; open = json.find('"', open)) {
-        const std::size_t close = json.find('"', open + 1);
-        strings.push_back(json.substr(open + 1, close - open - 1));
-        open = close + 1;
-    }
-    return strings;
-}
-
 std::vector<double> Numbers(const std::vector<std::string>& texts) {
     std::vector<double> numbers;
     for (const std::string& text : texts) numbers.push_back(Number(text));
@@ -67,16 +52,13 @@ struct NistSet {
 };
 
 NistSet LoadNist(const std::string& name) {
-    std::ifstream file(std::string(DOPAS_NIST_DIR) + "/" + name + ".json");
-    if (!file) throw std::runtime_error("cannot open the NIST set " + name);
-    std::stringstream contents;
-    contents << file.rdbuf();
+    const NistTexts texts = LoadNistTexts(DOPAS_NIST_DIR, name);
     NistSet set;
-    set.xTexts = Strings(contents.str(), "x");
-    set.yTexts = Strings(contents.str(), "y");
+    set.xTexts = texts.x;
+    set.yTexts = texts.y;
     set.x = Numbers(set.xTexts);
     set.y = Numbers(set.yTexts);
-    set.certified = Numbers(Strings(contents.str(), "certified"));
+    set.certified = Numbers(texts.certified);
     return set;
 }
 

@@ -1,10 +1,6 @@
 // The check of the report against the accurate fit, through the window:
 // the warning beside the result box, the statistics window, and a report
 // that stays byte for byte the computation's own.
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTableWidget>
 #include <QTest>
 #include <random>
@@ -15,6 +11,7 @@
 #include "mainwindow/ResultBox.h"
 #include "platform/NumberText.h"
 #include "platform/TextFile.h"
+#include "support/NistSet.h"
 
 namespace {
 
@@ -77,13 +74,9 @@ TEST_F(TrustTest, BadlyConditionedDataWarnAndTheReportStaysTheComputationsOwn) {
               ResultBox()->toPlainText() + "\n");
 
     // NIST StRD "Filip", degree 10.
-    QFile json(QStringLiteral(DOPAS_NIST_DIR "/Filip.json"));
-    ASSERT_TRUE(json.open(QIODevice::ReadOnly));
-    const QJsonObject filip = QJsonDocument::fromJson(json.readAll()).object();
+    const NistTexts filip = LoadNistTexts(DOPAS_NIST_DIR, "Filip");
     Points points;
-    for (int i = 0; i < filip["x"].toArray().size(); ++i)
-        points.emplace_back(Decimal(filip["x"].toArray()[i].toString().toStdString()),
-                            Decimal(filip["y"].toArray()[i].toString().toStdString()));
+    for (std::size_t i = 0; i < filip.x.size(); ++i) points.emplace_back(Decimal(filip.x[i]), Decimal(filip.y[i]));
     ComputeAndCompare(points, 10);
     EXPECT_TRUE(Box()->WarningShown());
 

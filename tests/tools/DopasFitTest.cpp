@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/NistSet.h"
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -327,23 +329,11 @@ struct Filip {
     std::vector<std::string> lines;
     std::vector<double> certified;
     Filip() {
-        const fs::path json = fs::path(DOPAS_EXAMPLE_FILE).parent_path().parent_path() / "tests/fixtures/nist/Filip.json";
-        const std::string text = ReadAll(json);
-        for (const char* key : {"\"x\"", "\"y\"", "\"certified\""}) {
-            const std::size_t open = text.find('[', text.find(key));
-            const std::size_t close = text.find(']', open);
-            std::vector<std::string> values;
-            for (std::size_t at = text.find('"', open); at < close; at = text.find('"', at)) {
-                const std::size_t end = text.find('"', at + 1);
-                values.push_back(text.substr(at + 1, end - at - 1));
-                at = end + 1;
-            }
-            if (std::string(key) == "\"certified\"") {
-                for (const std::string& v : values) certified.push_back(std::stod(v));
-            } else {
-                lines.insert(lines.end(), values.begin(), values.end());
-            }
-        }
+        const fs::path nist = fs::path(DOPAS_EXAMPLE_FILE).parent_path().parent_path() / "tests/fixtures/nist";
+        const NistTexts texts = LoadNistTexts(nist.string(), "Filip");
+        lines = texts.x;
+        lines.insert(lines.end(), texts.y.begin(), texts.y.end());
+        for (const std::string& v : texts.certified) certified.push_back(std::stod(v));
     }
 };
 
