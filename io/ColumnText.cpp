@@ -81,6 +81,25 @@ std::string FieldValue(std::string_view field, Separator separator, char gridSep
     return *isNumber ? std::string(Trim(number)) : std::string(field);
 }
 
+// One line's fields as the grid takes them, which of them are numbers, and
+// whether any is.
+struct Row {
+    std::vector<std::string> values;
+    std::vector<bool> numbers;
+    bool anyNumber = false;
+};
+
+Row ReadRow(std::string_view line, Separator separator, char gridSeparator) {
+    Row row;
+    for (const std::string_view field : Fields(line, separator)) {
+        bool isNumber = false;
+        row.values.push_back(FieldValue(field, separator, gridSeparator, &isNumber));
+        row.numbers.push_back(isNumber);
+        row.anyNumber = row.anyNumber || isNumber;
+    }
+    return row;
+}
+
 }  // namespace
 
 ColumnPoints ReadColumns(const std::vector<std::string>& lines, char gridSeparator, std::size_t maxPoints) {
@@ -88,22 +107,10 @@ ColumnPoints ReadColumns(const std::vector<std::string>& lines, char gridSeparat
     const Separator separator = Detect(lines);
 
     // Data lines: two or more fields with a number among them.
-    struct Row {
-        std::vector<std::string> values;
-        std::vector<bool> numbers;
-    };
     std::vector<Row> rows;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::vector<std::string_view> fields = Fields(lines[i], separator);
-        Row row;
-        bool anyNumber = false;
-        for (const std::string_view field : fields) {
-            bool isNumber = false;
-            row.values.push_back(FieldValue(field, separator, gridSeparator, &isNumber));
-            row.numbers.push_back(isNumber);
-            anyNumber = anyNumber || isNumber;
-        }
-        if (fields.size() < 2 || !anyNumber) {
+        Row row = ReadRow(lines[i], separator, gridSeparator);
+        if (row.values.size() < 2 || !row.anyNumber) {
             // Blank lines are no lines of data, and no line worth reporting.
             if (!Trim(lines[i]).empty()) points.skippedLines.push_back(static_cast<long long>(i) + 1);
             continue;
@@ -151,14 +158,8 @@ bool LooksLikeColumns(const std::vector<std::string>& lines) {
         // "1,5" alone on a line is one number with a decimal comma, as a
         // point file holds it; a file of nothing else is a point file.
         allSingleNumbers = allSingleNumbers && (IsValidNumber(line, ',') || IsValidNumber(line, '.'));
-        const std::vector<std::string_view> fields = Fields(line, separator);
-        bool anyNumber = false;
-        for (const std::string_view field : fields) {
-            bool isNumber = false;
-            FieldValue(field, separator, '.', &isNumber);
-            anyNumber = anyNumber || isNumber;
-        }
-        if (fields.size() == 2 && anyNumber) ++columns;
+        const Row row = ReadRow(line, separator, '.');
+        if (row.values.size() == 2 && row.anyNumber) ++columns;
     }
     looked = std::min(looked, 20);
     return looked > 0 && !allSingleNumbers && 2 * columns > looked;
