@@ -175,14 +175,25 @@ void StatisticsDialog::ShowPending(int degree) {
     Clear(QStringLiteral("Obliczanie dokładnego dopasowania stopnia %1…").arg(degree));
 }
 
-void StatisticsDialog::ShowFit(const std::vector<double>& x, const std::vector<double>& y,
-                               const fit::AccurateFit& accurate, bool reportUnreliable) {
-    if (x.size() != y.size()) throw std::invalid_argument("x and y differ in size");
+void StatisticsDialog::ShowFit(const fit::Points& points, const fit::AccurateFit& accurate, bool reportUnreliable) {
+    if (points.x.size() != points.y.size()) throw std::invalid_argument("x and y differ in size");
     const char separator = SystemDecimalSeparator();
     const int m = accurate.degree;
-    const long long n = static_cast<long long>(x.size());
+    const long long n = static_cast<long long>(points.Size());
     const long long degreesOfFreedom = n - m - 1;
 
+    if (accurate.TooFewDistinctX()) {
+        // No arithmetic helps here: the points cannot fix the polynomial.
+        Clear(QStringLiteral("Brak jednoznacznego dopasowania stopnia %1: liczba różnych wartości x (%2) jest "
+                             "mniejsza od liczby współczynników (%3), więc wielomian nie jest jednoznaczny. Proszę "
+                             "zmniejszyć stopień lub dodać punkty o innych x.")
+                  .arg(m)
+                  .arg(accurate.distinctX)
+                  .arg(m + 1));
+        conditionLabel_->setText(QStringLiteral("nieskończone"));
+        warningLabel_->setVisible(reportUnreliable);
+        return;
+    }
     if (accurate.status == fit::AccurateFitStatus::RankDeficient) {
         Clear(QStringLiteral("Brak jednoznacznego dopasowania stopnia %1: punkty nie wyznaczają jednego wielomianu "
                              "(za mało różnych wartości x albo leżą one zbyt blisko siebie). Proszę podać inne "
@@ -243,7 +254,7 @@ void StatisticsDialog::evaluate() {
         valueLabel_->setText(QStringLiteral("Liczba poza zakresem"));
         return;
     }
-    const double value = fit::EvaluateAccurately(fit_.coefficients, x);
+    const double value = fit_.Value(x);
     valueLabel_->setText(std::isfinite(value) ? Number(value, separator)
                                               : QStringLiteral("Wynik poza zakresem liczb double"));
 }

@@ -29,12 +29,10 @@ class StatisticsDialog : public QDialog {
 public:
     explicit StatisticsDialog(QWidget* parent = nullptr);
 
-    // The fit of the points (x[i], y[i]); `accurate` is FitAccurately of
-    // them at the computation's degree. `reportUnreliable` shows the
-    // warning that the program's report (the result box) is not to be
-    // trusted.
-    void ShowFit(const std::vector<double>& x, const std::vector<double>& y, const fit::AccurateFit& accurate,
-                 bool reportUnreliable);
+    // The fit of the points; `accurate` is FitAccurately of them at the
+    // computation's degree. `reportUnreliable` shows the warning that the
+    // program's report (the result box) is not to be trusted.
+    void ShowFit(const fit::Points& points, const fit::AccurateFit& accurate, bool reportUnreliable);
     // The accurate fit of this degree is being computed.
     void ShowPending(int degree);
     // Nothing computed yet.

@@ -5,18 +5,18 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
-// The double-double operations below rely on every floating-point operation
-// being rounded on its own, as written: the build's -ffp-contract=off (no
-// fused multiply-add behind the code's back) and no -ffast-math.
-#if defined(__FAST_MATH__)
-#error "AccurateFit.cpp needs IEEE arithmetic: build without -ffast-math"
-#endif
+#include "fit/DoubleDouble.h"
+
 
 namespace dopas::fit {
 
 namespace {
+
+using namespace dd;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -39,126 +39,71 @@ constexpr double kLostOrthogonality = 1e-12;
 constexpr double kRefinementDone = 0x1p-100;
 constexpr int kMaxRefinements = 5;
 
-// ---------------------------------------------------------------------------
-// Double-double arithmetic: a value hi + lo with |lo| <= ulp(hi) / 2, about
-// 106 significant bits, built on the error-free transformations (Knuth's
-// TwoSum, Dekker's exact product), which are exact within the double range;
-// non-finite results come out as NaN or infinity, which the callers check.
-
-struct DD {
-    double hi = 0.0;
-    double lo = 0.0;
-};
-
-inline DD FromDouble(double a) { return {a, 0.0}; }
-
-// a + b exactly, given |a| >= |b| or a = 0.
-inline DD FastTwoSum(double a, double b) {
-    const double s = a + b;
-    return {s, b - (s - a)};
-}
-
-// a + b exactly.
-inline DD TwoSum(double a, double b) {
-    const double s = a + b;
-    const double bb = s - a;
-    return {s, (a - (s - bb)) + (b - bb)};
-}
-
-// Dekker's split of a into two halves of at most 26 significant bits; a
-// value whose product with 2^27 + 1 would overflow is split scaled down.
-inline void Split(double a, double& hi, double& lo) {
-    if (std::fabs(a) > 0x1p995) {
-        const double s = a * 0x1p-28;
-        const double c = 134217729.0 * s;
-        hi = (c - (c - s)) * 0x1p28;
-        lo = a - hi;
-        return;
-    }
-    const double c = 134217729.0 * a;  // 2^27 + 1
-    hi = c - (c - a);
-    lo = a - hi;
-}
-
-// a * b exactly (barring underflow).
-inline DD TwoProd(double a, double b) {
-    const double p = a * b;
-    if (!std::isfinite(p)) return {p, 0.0};
-    double ah, al, bh, bl;
-    Split(a, ah, al);
-    Split(b, bh, bl);
-    return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
-}
-
-inline DD operator-(DD a) { return {-a.hi, -a.lo}; }
-
-inline DD operator+(DD a, DD b) {
-    DD s = TwoSum(a.hi, b.hi);
-    const DD t = TwoSum(a.lo, b.lo);
-    s = FastTwoSum(s.hi, s.lo + t.hi);
-    return FastTwoSum(s.hi, s.lo + t.lo);
-}
-
-inline DD operator-(DD a, DD b) { return a + (-b); }
-
-inline DD operator*(DD a, DD b) {
-    const DD p = TwoProd(a.hi, b.hi);
-    return FastTwoSum(p.hi, p.lo + (a.hi * b.lo + a.lo * b.hi));
-}
-
-inline DD operator*(DD a, double b) {
-    const DD p = TwoProd(a.hi, b);
-    return FastTwoSum(p.hi, p.lo + a.lo * b);
-}
-
-inline DD operator/(DD a, DD b) {
-    const double q1 = a.hi / b.hi;
-    DD r = a - b * q1;
-    const double q2 = r.hi / b.hi;
-    r = r - b * q2;
-    const double q3 = r.hi / b.hi;
-    return FastTwoSum(q1, q2) + FromDouble(q3);
-}
-
-// Square root by one Newton step from the double root (0 for a <= 0).
-inline DD Sqrt(DD a) {
-    if (!(a.hi > 0.0)) return {};
-    const double s = std::sqrt(a.hi);
-    const DD r = a - TwoProd(s, s);
-    return FastTwoSum(s, r.hi / (2.0 * s));
-}
-
-// Horner's rule in double-double; coefficients highest power first.
-DD Polynomial(const std::vector<double>& coefficients, double x) {
-    DD sum;
-    for (double c : coefficients) sum = sum * x + FromDouble(c);
-    return sum;
-}
+// A residual below this part of max|y| is rounding left over from the
+// double-double work (about 2^-104 per operation), not a property of the
+// data: it is reported as 0, so that a fit through every point shows
+// deviations of 0 rather than noise of 1e-31.
+constexpr double kResidualResolution = 0x1p-90;
 
 // ---------------------------------------------------------------------------
 // The orthonormal polynomials over the points.
 
-struct Basis {
-    int n = 0;
+// The recurrence of the orthonormal polynomials: column k of h holds the
+// coefficients of q_j (j = first[k] .. k + 1) in t q_k, so that
+//   q_{k+1}(t) = (t q_k(t) - sum over j <= k of h(j, k) q_j(t)) / h(k + 1, k).
+// Normally only h(k - 1, k), h(k, k) and h(k + 1, k) are non-zero; a column
+// that was re-orthogonalised holds every j from 0. It is all the fit keeps
+// to evaluate the basis at any t, in O(m) operations (O(m^2) at most).
+struct Recurrence {
     int p = 0;
+    std::vector<std::vector<DD>> columns;  // columns[k][j - first[k]] = h(j, k)
+    std::vector<DD> inverse;               // inverse[k] = 1 / h(k, k - 1); inverse[0] = q_0
+    std::vector<int> first;                // first[k]: the lowest j with h(j, k) possibly non-zero
+
+    void Reset(int size) {
+        p = size;
+        columns.assign(size, {});
+        inverse.assign(size, DD{});
+        first.assign(size, 0);
+    }
+    // Opens column k with room for j = first .. k + 1.
+    void OpenColumn(int k, int from) {
+        first[k] = from;
+        columns[k].assign(static_cast<std::size_t>(k + 2 - from), DD{});
+    }
+    // Lets column k hold every j from 0 (for the re-orthogonalisation).
+    void WidenColumn(int k) {
+        if (first[k] == 0) return;
+        std::vector<DD> wide(static_cast<std::size_t>(k + 2));
+        std::copy(columns[k].begin(), columns[k].end(), wide.begin() + first[k]);
+        columns[k] = std::move(wide);
+        first[k] = 0;
+    }
+    DD H(int j, int k) const { return j < first[k] ? DD{} : columns[k][static_cast<std::size_t>(j - first[k])]; }
+    DD& H(int j, int k) { return columns[k][static_cast<std::size_t>(j - first[k])]; }
+
+    // q_0(t) .. q_{p-1}(t) into `q`.
+    void Values(DD t, std::vector<DD>& q) const {
+        q.assign(static_cast<std::size_t>(p), DD{});
+        q[0] = inverse[0];
+        for (int k = 0; k + 1 < p; ++k) {
+            DD v = t * q[k];
+            for (int j = first[k]; j <= k; ++j) v = v - H(j, k) * q[j];
+            q[k + 1] = v * inverse[k + 1];
+        }
+    }
+};
+
+// The basis while it is built: the recurrence and the values q_k(t_i).
+struct Basis : Recurrence {
+    int n = 0;
     std::vector<DD> q;        // q[k * n + i] = q_k(t_i)
     std::vector<double> qHi;  // their hi parts, for the orthogonality check
-    std::vector<DD> h;        // h[j * p + k]: the coefficient of q_j in t q_k (j <= k + 1)
-    std::vector<DD> inverse;  // inverse[k] = 1 / h(k, k - 1); inverse[0] = q_0
-    std::vector<int> first;   // first[k]: the lowest j with h(j, k) possibly non-zero
 
-    DD& H(int j, int k) { return h[static_cast<std::size_t>(j) * p + k]; }
-    const DD& H(int j, int k) const { return h[static_cast<std::size_t>(j) * p + k]; }
     const DD* Row(int k) const { return &q[static_cast<std::size_t>(k) * n]; }
     DD* Row(int k) { return &q[static_cast<std::size_t>(k) * n]; }
     const double* RowHi(int k) const { return &qHi[static_cast<std::size_t>(k) * n]; }
 };
-
-DD Dot(const DD* a, const DD* b, int n) {
-    DD sum;
-    for (int i = 0; i < n; ++i) sum = sum + a[i] * b[i];
-    return sum;
-}
 
 // A plain double dot product, four sums apart for speed (only a check).
 double DotDouble(const double* a, const double* b, int n) {
@@ -253,12 +198,9 @@ private:
 bool BuildBasis(const std::vector<DD>& t, int p, Basis& basis) {
     const int n = static_cast<int>(t.size());
     basis.n = n;
-    basis.p = p;
+    basis.Reset(p);
     basis.q.assign(static_cast<std::size_t>(p) * n, DD{});
     basis.qHi.assign(static_cast<std::size_t>(p) * n, 0.0);
-    basis.h.assign(static_cast<std::size_t>(p) * p, DD{});
-    basis.inverse.assign(p, DD{});
-    basis.first.assign(p, 0);
 
     const DD q0 = Sqrt(FromDouble(1.0) / FromDouble(n));
     basis.inverse[0] = q0;  // q_0 is the constant 1 times it
@@ -270,6 +212,7 @@ bool BuildBasis(const std::vector<DD>& t, int p, Basis& basis) {
     std::vector<double> products(p);
     for (int k = 0; k + 1 < p; ++k) {
         const DD* qk = basis.Row(k);
+        basis.OpenColumn(k, std::max(0, k - 1));
         if (k > 0) {
             const DD beta = basis.H(k, k - 1);
             const DD* previous = basis.Row(k - 1);
@@ -281,7 +224,6 @@ bool BuildBasis(const std::vector<DD>& t, int p, Basis& basis) {
         const DD alpha = Dot(w.data(), qk, n);
         for (int i = 0; i < n; ++i) w[i] = w[i] - qk[i] * alpha;
         basis.H(k, k) = alpha;
-        basis.first[k] = std::max(0, k - 1);
 
         DD norm = Sqrt(Dot(w.data(), w.data(), n));
         DD* next = basis.Row(k + 1);
@@ -302,13 +244,13 @@ bool BuildBasis(const std::vector<DD>& t, int p, Basis& basis) {
             // Still not orthogonal after two corrections: the new q is
             // numerically a combination of the earlier ones.
             if (pass == 2) return false;
+            basis.WidenColumn(k);
             for (int j = 0; j <= k; ++j) {
                 const DD* qj = basis.Row(j);
                 const double s = products[j];
                 for (int i = 0; i < n; ++i) next[i] = next[i] - qj[i] * s;
                 basis.H(j, k) = basis.H(j, k) + norm * s;
             }
-            basis.first[k] = 0;
             const DD length = Sqrt(Dot(next, next, n));
             scale = FromDouble(1.0) / length;
             norm = norm * length;
@@ -322,7 +264,7 @@ bool BuildBasis(const std::vector<DD>& t, int p, Basis& basis) {
 
 // T: column k holds the coefficients of q_k in powers of x (T(i, k), i <= k),
 // by the same recurrence on coefficients with t = (x - c) * invH.
-std::vector<DD> CoefficientsInX(const Basis& basis, DD c, DD invH) {
+std::vector<DD> CoefficientsInX(const Recurrence& basis, DD c, DD invH) {
     const int p = basis.p;
     std::vector<DD> T(static_cast<std::size_t>(p) * p);  // T[i * p + k]
     auto at = [&](int i, int k) -> DD& { return T[static_cast<std::size_t>(i) * p + k]; };
@@ -342,7 +284,7 @@ std::vector<DD> CoefficientsInX(const Basis& basis, DD c, DD invH) {
 
 // R = T^-1 (V = Q R): column j holds x^j in the basis q, built by
 // x^(j+1) = (c + h t) x^j with t q_k = sum over l of h(l, k) q_l.
-std::vector<DD> VandermondeR(const Basis& basis, DD c, DD halfWidth) {
+std::vector<DD> VandermondeR(const Recurrence& basis, DD c, DD halfWidth) {
     const int p = basis.p;
     std::vector<DD> R(static_cast<std::size_t>(p) * p);  // R[k * p + j]
     auto at = [&](int k, int j) -> DD& { return R[static_cast<std::size_t>(k) * p + j]; };
@@ -406,6 +348,52 @@ void CheckPoints(const std::vector<double>& x, const std::vector<double>& y) {
 
 }  // namespace
 
+// The recurrence and the coordinates of the fit in the basis, with what maps
+// x to t and y to its scaled form: enough to give P, its variance and the
+// leverage at any x. Immutable once made, so results share it freely.
+struct FitModel {
+    Recurrence recurrence;
+    DD c;                      // t = (x - c) * invH
+    DD invH;
+    int yExponent = 0;         // the fit was made on y * 2^-yExponent
+    std::vector<DD> d;         // P = 2^yExponent * sum over k of d_k q_k
+    std::optional<DD> variance;  // s^2 on the scaled y, when s exists
+    std::vector<double> residuals;
+
+    DD T(double x) const { return (FromDouble(x) - c) * invH; }
+};
+
+namespace {
+
+// Scales the points' y by a power of two to a largest magnitude in
+// [0.5, 1), so that no product or square of the fit can overflow.
+int YExponent(const std::vector<double>& y) {
+    double largestY = 0.0;
+    for (double v : y) largestY = std::max(largestY, std::fabs(v));
+    int exponent = 0;
+    if (largestY > 0.0) std::frexp(largestY, &exponent);
+    return exponent;
+}
+
+// The 2-norm of the `count` values from a[start] on, as a DD scaled by
+// 2^-exponent: taken scaled, so that neither the squares of tiny values
+// underflow nor those of huge ones overflow.
+DD ScaledNorm(const std::vector<DD>& a, std::size_t start, int count, int& exponent) {
+    double largest = 0.0;
+    for (int k = 0; k < count; ++k) largest = std::max(largest, std::fabs(a[start + k].hi));
+    exponent = 0;
+    if (largest == 0.0 || !std::isfinite(largest)) return FromDouble(largest);
+    std::frexp(largest, &exponent);
+    DD squares;
+    for (int k = 0; k < count; ++k) {
+        const DD v = Ldexp(a[start + k], -exponent);
+        squares = squares + v * v;
+    }
+    return Sqrt(squares);
+}
+
+}  // namespace
+
 AccurateFit FitAccurately(const std::vector<double>& x, const std::vector<double>& y, int degree) {
     CheckPoints(x, y);
     if (x.empty()) throw std::invalid_argument("no points");
@@ -418,30 +406,36 @@ AccurateFit FitAccurately(const std::vector<double>& x, const std::vector<double
     fit.sse = kNaN;
     fit.condition = kInf;
     const int n = static_cast<int>(x.size());
-    if (degree >= n) return fit;  // fewer points than unknowns
     const int m = degree;
     const int p = m + 1;
 
     std::vector<double> sorted = x;
     std::sort(sorted.begin(), sorted.end());
     const auto distinct = std::unique(sorted.begin(), sorted.end()) - sorted.begin();
-    if (distinct < p) return fit;
+    fit.distinctX = static_cast<int>(distinct);
+    if (distinct < p) {
+        // No unique polynomial, but the least sum of squares exists: the
+        // polynomial of degree distinct - 1 through the mean y at each x
+        // attains it, and so does every one of higher degree.
+        const AccurateFit lower = FitAccurately(x, y, static_cast<int>(distinct) - 1);
+        fit.sse = lower.sse;
+        fit.rSquared = lower.rSquared;
+        return fit;
+    }
 
     // t = (x - c) / h over [-1, 1]; halving first keeps c and h exact and finite.
     const double lowest = sorted.front();
     const double highest = sorted[distinct - 1];
-    const DD c = TwoSum(0.5 * lowest, 0.5 * highest);
+    auto model = std::make_shared<FitModel>();
+    model->c = TwoSum(0.5 * lowest, 0.5 * highest);
     const DD halfWidth = TwoSum(0.5 * highest, -0.5 * lowest);
-    const DD invH = halfWidth.hi > 0.0 ? FromDouble(1.0) / halfWidth : DD{};
+    model->invH = halfWidth.hi > 0.0 ? FromDouble(1.0) / halfWidth : DD{};
     std::vector<DD> t(n);
-    for (int i = 0; i < n; ++i) t[i] = (FromDouble(x[i]) - c) * invH;
+    for (int i = 0; i < n; ++i) t[i] = model->T(x[i]);
 
-    // y scaled by a power of two to a largest magnitude in [0.5, 1), so no
-    // product or square of the fit can overflow; undone at the end.
-    double largestY = 0.0;
-    for (double v : y) largestY = std::max(largestY, std::fabs(v));
-    int yExponent = 0;
-    if (largestY > 0.0) std::frexp(largestY, &yExponent);
+    // y scaled by a power of two, undone at the end.
+    const int yExponent = YExponent(y);
+    model->yExponent = yExponent;
     std::vector<double> ys(n);
     for (int i = 0; i < n; ++i) ys[i] = std::ldexp(y[i], -yExponent);
 
@@ -452,7 +446,9 @@ AccurateFit FitAccurately(const std::vector<double>& x, const std::vector<double
     // With Q orthonormal to double-double precision one pass settles it;
     // the refinement makes the result the least-squares one even where Q
     // is a little off (it converges as ||Q'Q - I||).
-    std::vector<DD> d(p), r(n);
+    std::vector<DD>& d = model->d;
+    d.assign(p, DD{});
+    std::vector<DD> r(n);
     for (int k = 0; k < p; ++k) {
         const DD* qk = basis.Row(k);
         DD sum;
@@ -474,9 +470,14 @@ AccurateFit FitAccurately(const std::vector<double>& x, const std::vector<double
             largestCorrection = std::max(largestCorrection, std::fabs(correction.hi));
         }
         // r belongs to d before this correction; a correction this small
-        // changes the residual sum of squares only in its second order.
+        // changes the residuals by about 2^-100 of the data's magnitude and
+        // their sum of squares only in its second order.
         if (largestCorrection <= kRefinementDone * largestD) break;
     }
+    model->residuals.resize(n);
+    // ys is scaled to a largest magnitude in [0.5, 1): the resolution needs no further scale.
+    for (int i = 0; i < n; ++i)
+        model->residuals[i] = std::fabs(r[i].hi) <= kResidualResolution ? 0.0 : std::ldexp(r[i].hi, yExponent);
 
     DD sse;
     DD sum;
@@ -493,10 +494,13 @@ AccurateFit FitAccurately(const std::vector<double>& x, const std::vector<double
     fit.sse = std::ldexp(sse.hi, 2 * yExponent);
     if (sst.hi > 0.0) fit.rSquared = (FromDouble(1.0) - sse / sst).hi;
     const DD variance = n > p ? sse / FromDouble(n - p) : DD{};
-    if (n > p) fit.residualSd = std::ldexp(Sqrt(variance).hi, yExponent);
+    if (n > p) {
+        fit.residualSd = std::ldexp(Sqrt(variance).hi, yExponent);
+        model->variance = variance;
+    }
 
-    const std::vector<DD> T = CoefficientsInX(basis, c, invH);
-    const std::vector<DD> R = VandermondeR(basis, c, halfWidth);
+    const std::vector<DD> T = CoefficientsInX(basis, model->c, model->invH);
+    const std::vector<DD> R = VandermondeR(basis, model->c, halfWidth);
     fit.condition = LargestSingularValue(T, p) * LargestSingularValue(R, p);
     if (!std::isfinite(fit.condition)) fit.condition = kInf;
 
@@ -505,21 +509,20 @@ AccurateFit FitAccurately(const std::vector<double>& x, const std::vector<double
     if (m > 0 && m * std::log2(largestX) >= 1024.0) fit.status = AccurateFitStatus::OutOfRange;
 
     // The coefficients T d; the standard errors s * sqrt(sum over k of
-    // T(i, k)^2), from the diagonal of (V'V)^-1 = (R'R)^-1 = T T'.
+    // T(i, k)^2), from the diagonal of (V'V)^-1 = (R'R)^-1 = T T', the norm
+    // taken scaled so that a row of tiny T (x far from 0) keeps its digits.
     std::vector<double> coefficients(p);
     std::vector<double> standardErrors(fit.residualSd ? p : 0);
+    const DD sd = Sqrt(variance);
     for (int i = 0; i < p && fit.status == AccurateFitStatus::Ok; ++i) {
         DD coefficient;
-        DD squares;
-        for (int k = i; k < p; ++k) {
-            const DD Tik = T[static_cast<std::size_t>(i) * p + k];
-            coefficient = coefficient + Tik * d[k];
-            squares = squares + Tik * Tik;
-        }
+        for (int k = i; k < p; ++k) coefficient = coefficient + T[static_cast<std::size_t>(i) * p + k] * d[k];
         coefficients[m - i] = std::ldexp(coefficient.hi, yExponent);
         if (!NormalOrZero(coefficients[m - i])) fit.status = AccurateFitStatus::OutOfRange;
         if (fit.residualSd) {
-            standardErrors[m - i] = std::ldexp((Sqrt(variance) * Sqrt(squares)).hi, yExponent);
+            int normExponent = 0;
+            const DD rowNorm = ScaledNorm(T, static_cast<std::size_t>(i) * p + i, p - i, normExponent);
+            standardErrors[m - i] = std::ldexp((sd * rowNorm).hi, yExponent + normExponent);
             if (!NormalOrZero(standardErrors[m - i])) fit.status = AccurateFitStatus::OutOfRange;
         }
     }
@@ -527,7 +530,40 @@ AccurateFit FitAccurately(const std::vector<double>& x, const std::vector<double
         fit.coefficients = std::move(coefficients);
         fit.standardErrors = std::move(standardErrors);
     }
+    model->recurrence = std::move(static_cast<Recurrence&>(basis));
+    fit.model = std::move(model);
     return fit;
+}
+
+AccurateFit FitAccurately(const Points& points, int degree) { return FitAccurately(points.x, points.y, degree); }
+
+double AccurateFit::Value(double x) const {
+    if (!model) return kNaN;
+    std::vector<DD> q;
+    model->recurrence.Values(model->T(x), q);
+    DD sum;
+    for (std::size_t k = 0; k < q.size(); ++k) sum = sum + model->d[k] * q[k];
+    return std::ldexp(sum.hi, model->yExponent);
+}
+
+double AccurateFit::Leverage(double x) const {
+    if (!model) return kNaN;
+    std::vector<DD> q;
+    model->recurrence.Values(model->T(x), q);
+    DD sum;
+    for (const DD& v : q) sum = sum + v * v;
+    return sum.hi;
+}
+
+double AccurateFit::Variance(double x) const {
+    if (!model || !model->variance) return kNaN;
+    const double leverage = Leverage(x);
+    return std::ldexp((*model->variance * leverage).hi, 2 * model->yExponent);
+}
+
+const std::vector<double>& AccurateFit::Residuals() const {
+    static const std::vector<double> kNone;
+    return model ? model->residuals : kNone;
 }
 
 double ResidualSumOfSquares(const std::vector<double>& x, const std::vector<double>& y,
@@ -544,6 +580,11 @@ double ResidualSumOfSquares(const std::vector<double>& x, const std::vector<doub
 
 double EvaluateAccurately(const std::vector<double>& coefficientsHighestFirst, double x) {
     return Polynomial(coefficientsHighestFirst, x).hi;
+}
+
+Reliability JudgeReport(const Points& points, const std::vector<double>& reportedHighestFirst,
+                        const AccurateFit& accurate) {
+    return JudgeReport(points.x, points.y, reportedHighestFirst, accurate);
 }
 
 Reliability JudgeReport(const std::vector<double>& x, const std::vector<double>& y,
@@ -569,8 +610,6 @@ Reliability JudgeReport(const std::vector<double>& x, const std::vector<double>&
 
     verdict.reportedSse = ResidualSumOfSquares(x, y, reportedHighestFirst);
     verdict.referenceSse = accurate.sse;
-    if (accurate.status == AccurateFitStatus::Ok)
-        verdict.referenceSse = std::max(verdict.referenceSse, ResidualSumOfSquares(x, y, accurate.coefficients));
     verdict.sseExceeded = !(verdict.reportedSse <= verdict.referenceSse * (1.0 + kSseTolerance) + verdict.sseFloor);
 
     const bool allFinite = std::all_of(reportedHighestFirst.begin(), reportedHighestFirst.end(),

@@ -38,10 +38,18 @@
 // Plain C++, no Qt. All functions are pure and thread-safe.
 
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "fit/Points.h"
+
 namespace dopas::fit {
+
+// The least-squares polynomial as the fit found it: the recurrence of the
+// orthonormal basis, the fit's coefficients in it and its residuals
+// (defined in AccurateFit.cpp; reached through AccurateFit's methods).
+struct FitModel;
 
 enum class AccurateFitStatus {
     Ok,
@@ -55,7 +63,10 @@ enum class AccurateFitStatus {
     // points bunched closer than the degree can resolve (three x one unit
     // in the last place apart at degree 3) and for degrees far above
     // sqrt(N) on evenly spread x (about degree 330 for 1000 points).
-    // Nothing but `condition` (infinite) is filled in.
+    // `condition` is infinite and there are no coefficients. Where the
+    // cause is too few distinct x (TooFewDistinctX), the smallest sum of
+    // squares still exists (every polynomial through the mean y at each
+    // distinct x attains it): `sse` and `rSquared` hold it.
     RankDeficient,
     // The fit exists and sse, rSquared, residualSd are filled in, but the
     // coefficients in powers of x (or their standard errors) lie outside the
@@ -102,11 +113,40 @@ struct AccurateFit {
     // much the coefficients in powers of x move under relative changes of
     // the data; the program's own normal equations suffer its square.
     double condition = std::numeric_limits<double>::infinity();
+
+    // How many different values the x of the points take.
+    int distinctX = 0;
+
+    // The points cannot fix a polynomial of this degree whatever the
+    // arithmetic: fewer distinct x than the degree + 1 unknowns.
+    bool TooFewDistinctX() const { return distinctX <= degree; }
+
+    // The least-squares polynomial at any x, evaluated from the orthonormal
+    // basis the fit was made in: never from the coefficients rounded to
+    // double, which on x far from 0 or at high degrees cannot reproduce the
+    // curve (a change of one unit in the last place of one of them moves
+    // P more than the residuals). Present unless RankDeficient; the methods
+    // give NaN (Residuals() an empty vector) without it.
+    std::shared_ptr<const FitModel> model;
+
+    bool HasModel() const { return model != nullptr; }
+    // P(x) in double-double, rounded once (an infinity beyond the double range).
+    double Value(double x) const;
+    // sum over k of q_k(t)^2 at x = c + h t: the leverage of a point at x (at
+    // a data point the diagonal element of the hat matrix).
+    double Leverage(double x) const;
+    // The variance of P(x) as an estimate of the mean response at x:
+    // s^2 * Leverage(x). NaN when s does not exist (no degrees of freedom).
+    double Variance(double x) const;
+    // y_i - P(x_i) at each point, in the points' order, from the basis: right
+    // to about 30 digits of max|y| whatever the condition.
+    const std::vector<double>& Residuals() const;
 };
 
 // Fits a polynomial of degree m = `degree` to the points (x[i], y[i]) by
 // least squares. Throws std::invalid_argument when x and y differ in size,
 // are empty, hold a value that is not finite, or degree < 0.
+AccurateFit FitAccurately(const Points& points, int degree);
 AccurateFit FitAccurately(const std::vector<double>& x, const std::vector<double>& y, int degree);
 
 // Sum over the points of (y_i - P(x_i))^2 for the polynomial with the given
@@ -132,9 +172,9 @@ double EvaluateAccurately(const std::vector<double>& coefficientsHighestFirst, d
 //    coefficient is not finite;
 //  - its SSE exceeds the reference SSE by more than a millionth:
 //      reportedSse > referenceSse * (1 + kSseTolerance) + sseFloor,
-//    where referenceSse is the larger of the least-squares minimum and the
-//    SSE of the accurate coefficients as doubles (a polynomial in powers of
-//    x written in doubles can do no better than that), and
+//    where referenceSse is the least-squares minimum (from the basis, not
+//    from the accurate coefficients rounded to double, which on badly
+//    conditioned data can be far off the points themselves), and
 //      sseFloor = N * (kSseFloor * max|y_i|)^2
 //    lets exact-fit data (minimum SSE 0, such as NIST Wampler1 or degree
 //    N - 1) carry residuals of a billionth of the data's magnitude;
@@ -167,6 +207,8 @@ struct Reliability {
 // `accurate` is FitAccurately of the same x, y and degree. Throws
 // std::invalid_argument when x and y differ in size, or when the number of
 // reported coefficients is not accurate.degree + 1.
+Reliability JudgeReport(const Points& points, const std::vector<double>& reportedHighestFirst,
+                        const AccurateFit& accurate);
 Reliability JudgeReport(const std::vector<double>& x, const std::vector<double>& y,
                         const std::vector<double>& reportedHighestFirst, const AccurateFit& accurate);
 

@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "fit/Elimination.h"
+#include "fit/Points.h"
+#include "fit/Report.h"
 #include "fit/WorkingArray.h"
 #include "platform/CheckedMath.h"
 #include "platform/NumberText.h"
@@ -95,6 +97,18 @@ std::optional<CellKind> FindInvalidCell(const std::vector<std::string>& xTexts,
     return std::nullopt;
 }
 
+void CapturingSink::AppendLine(const std::string& line) { next_.AppendLine(line); }
+
+void CapturingSink::AddPoint(Series series, double x, double y, const std::string& label, std::uint32_t colour) {
+    if (series == Series::Points) points.Add(x, y);
+    next_.AddPoint(series, x, y, label, colour);
+}
+
+void CapturingSink::Coefficient(int power, double value) {
+    coefficients.push_back(value);
+    next_.Coefficient(power, value);
+}
+
 FitOutcome RunFit(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts,
                   int degree, char decimalSeparator, FitSink& sink, FitRange& range) {
     if (xTexts.size() != yTexts.size()) throw std::invalid_argument("x and y texts differ in number");
@@ -113,17 +127,18 @@ FitOutcome RunFit(const std::vector<std::string>& xTexts, const std::vector<std:
     double** const a = aBlock.get();
     double* const b = bBlock.get();
 
-    for (int i = 0; i < n; ++i) {
-        xs[i] = StrToFloat(xTexts[i], decimalSeparator);
-        ys[i] = StrToFloat(yTexts[i], decimalSeparator);
-        sink.AddPoint(Series::Points, xs[i], ys[i], PointLabel(xs[i]), kRed);
-        if (i == 0) {
-            range.minX = range.maxX = xs[0];
+    int read = 0;
+    const Points points = ReadPoints(xTexts, yTexts, decimalSeparator, [&](double x, double y) {
+        sink.AddPoint(Series::Points, x, y, PointLabel(x), kRed);
+        if (read++ == 0) {
+            range.minX = range.maxX = x;
         } else {
-            if (xs[i] < range.minX) range.minX = xs[i];
-            if (xs[i] > range.maxX) range.maxX = xs[i];
+            if (x < range.minX) range.minX = x;
+            if (x > range.maxX) range.maxX = x;
         }
-    }
+    });
+    std::copy(points.x.begin(), points.x.end(), xs);
+    std::copy(points.y.begin(), points.y.end(), ys);
     range.step = std::fabs(checked::Mul(checked::Sub(range.maxX, range.minX), 0.01));
 
     {
@@ -140,30 +155,24 @@ FitOutcome RunFit(const std::vector<std::string>& xTexts, const std::vector<std:
     EliminateForward(a, m);
     if (HasZeroDiagonal(a, m)) return FitOutcome::Singular;
 
-    sink.AppendLine("Q[" + IntToStr(m) + "](x) = ");
+    ReportWriter report(sink, decimalSeparator);
+    report.Heading(m);
     // Back substitution, last unknown first: B[k] multiplies x^(m - k).
     for (int k = 0; k <= m; ++k) {
         const int row = m - k;
         b[k] = a[row][m + 1];
         for (int j = 0; j < k; ++j) b[k] = checked::Sub(b[k], checked::Mul(a[row][m - j], b[j]));
         b[k] = checked::Div(b[k], a[row][row]);
-        sink.Coefficient(m - k, b[k]);
-        sink.AppendLine("(" + FloatToStr(b[k], decimalSeparator) + ") * x^" + IntToStr(m - k));
+        report.Coefficient(m - k, b[k]);
     }
 
-    // Deviations with their extremes by magnitude; on equal magnitudes the
-    // later point wins, and the kept values carry their sign.
-    double largest = 0.0;
-    double smallest = 0.0;
+    DeviationExtremes extremes;
     for (int i = 0; i < n; ++i) {
         const double d = checked::Sub(Polynomial(xs[i], b, m, powerBlock.get()), ys[i]);
         sink.AddPoint(Series::Deviations, xs[i], d, "", kNoOwnColour);
-        if (i == 0) largest = smallest = d;
-        if (std::fabs(d) >= std::fabs(largest)) largest = d;
-        if (std::fabs(d) <= std::fabs(smallest)) smallest = d;
+        extremes.Add(d);
     }
-    sink.AppendLine("Max odchyłka wynosi : " + FloatToStr(largest, decimalSeparator));
-    sink.AppendLine("Min odchyłka wynosi : " + FloatToStr(smallest, decimalSeparator));
+    report.Extremes(extremes);
 
     // The curve, sampled at steps of a hundredth of the range by repeated
     // addition. A step that no longer moves the abscissa (a zero range, or

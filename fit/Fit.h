@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "fit/Points.h"
+
 namespace dopas::fit {
 
 // The system's own messages (UTF-8).
@@ -36,6 +38,24 @@ public:
     // a sink that wants the double itself (the check of the report against
     // the accurate fit). Nothing by default.
     virtual void Coefficient(int /*power*/, double /*value*/) {}
+};
+
+// Passes everything on to another sink and keeps, beside it, the points as
+// the computation read them and the coefficients it found (highest power
+// first): what the check against the accurate fit and the statistics of
+// the same points take, without reading any text again.
+class CapturingSink : public FitSink {
+public:
+    explicit CapturingSink(FitSink& next) : next_(next) {}
+    void AppendLine(const std::string& line) override;
+    void AddPoint(Series series, double x, double y, const std::string& label, std::uint32_t colour) override;
+    void Coefficient(int power, double value) override;
+
+    Points points;
+    std::vector<double> coefficients;
+
+private:
+    FitSink& next_;
 };
 
 // The abscissa range of a computation: the smallest and largest x of the

@@ -5,6 +5,8 @@
 // One place for the main window, the statistics window and dopas-fit, so
 // that they say the same thing. UTF-8, no Qt.
 
+#include <string>
+
 namespace dopas::fit {
 
 // The statistics window: its title and the shortcut that opens it from the
@@ -24,5 +26,14 @@ inline constexpr const char* kUnreliableWarning =
 inline constexpr const char* kUnreliableWarningCommandLine =
     "Uwaga: wynik jest niedokładny – układ równań normalnych jest źle uwarunkowany. "
     "Dokładne współczynniki podaje dopas-fit --accurate.";
+
+// Shown instead, in the windows and from the command line, when the points
+// fix no unique polynomial of the degree: fewer distinct x than
+// coefficients. No arithmetic helps there, the accurate fit included.
+inline std::string NotUniqueWarning(int distinctX, int degree) {
+    return "Uwaga: wielomian nie jest jednoznaczny – liczba różnych wartości x (" + std::to_string(distinctX) +
+           ") jest mniejsza od liczby współczynników (" + std::to_string(degree + 1) +
+           "). Zmniejsz stopień albo dodaj punkty o innych x.";
+}
 
 }  // namespace dopas::fit

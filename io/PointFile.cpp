@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/Errors.h"
+#include "platform/NumberText.h"
 #include "platform/TextFile.h"
 
 namespace dopas::io {
@@ -138,6 +139,27 @@ std::vector<std::string> PointFileLines(const std::vector<std::string>& xTexts,
 void WritePointFile(const std::string& path, const std::vector<std::string>& xTexts,
                     const std::vector<std::string>& yTexts, bool seriesLayout) {
     WriteLines(path, PointFileLines(xTexts, yTexts, seriesLayout));
+}
+
+Replacement ReplaceNonNumbers(PointFileContents& contents, bool seriesLayout, char decimalSeparator) {
+    Replacement replacement;
+    const auto check = [&](std::string& text, long long line) {
+        if (IsValidNumber(text, decimalSeparator)) return;
+        text.assign(1, '0');  // "0"; assign() avoids a false -Wrestrict of GCC 12
+        if (replacement.count++ == 0) replacement.firstLine = line;
+    };
+    const long long n = static_cast<long long>(std::min(contents.xTexts.size(), contents.yTexts.size()));
+    if (seriesLayout) {
+        // x of point i at line i, y at line lineCount / 2 + i (from 1).
+        for (long long i = 0; i < n; ++i) check(contents.xTexts[i], i + 1);
+        for (long long i = 0; i < n; ++i) check(contents.yTexts[i], contents.lineCount / 2 + i + 1);
+    } else {
+        for (long long i = 0; i < n; ++i) {
+            check(contents.xTexts[i], 2 * i + 1);
+            check(contents.yTexts[i], 2 * i + 2);
+        }
+    }
+    return replacement;
 }
 
 }  // namespace dopas::io

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "fit/Points.h"
+
 namespace dopas::io {
 
-inline constexpr int kMaxPoints = 1000;
+// The most points a load reads: as many as the program takes.
+inline constexpr int kMaxPoints = fit::kMaxPoints;
 inline constexpr std::size_t kMaxValueBytes = 1024;
 
 struct PointFileContents {
@@ -48,6 +51,21 @@ PointFileContents ReadPointFile(int fd, const std::string& name, bool seriesLayo
 // refused. Throws EFOpenError naming `name`, also when the temporary file
 // cannot be made or filled.
 PointFileContents ReadPointStream(int fd, const std::string& name, bool seriesLayout);
+
+// How many texts of a load were not numbers and became "0", and the file
+// line (from 1) of the first of them (0 when none).
+struct Replacement {
+    long long count = 0;
+    long long firstLine = 0;
+};
+
+// Replaces each text of the loaded points that the number check refuses by
+// "0", in the order a load fills the grid (the series layout: every x, then
+// every y; the alternating layout: x and y of each point in turn), counting
+// them and keeping the file line of the first. A number beyond the double's
+// range ("1E400") passes: it is kept, and the computation reports the
+// overflow.
+Replacement ReplaceNonNumbers(PointFileContents& contents, bool seriesLayout, char decimalSeparator);
 
 // The lines of a file holding these points (x and y texts of equal count)
 // in the layout's order.

@@ -72,15 +72,11 @@ class WindowFitSink : public fit::FitSink {
 public:
     WindowFitSink(QPlainTextEdit* resultBox, fit::PlotData& plot) : resultBox_(resultBox), plot_(plot) {}
 
-    void Coefficient(int, double value) override { coefficients.push_back(value); }
-
     void AppendLine(const std::string& line) override { resultBox_->appendPlainText(QString::fromStdString(line)); }
 
     void AddPoint(fit::Series series, double x, double y, const std::string& label, std::uint32_t colour) override {
         plot_.Of(series).AddXY(x, y, label, colour);
     }
-
-    std::vector<double> coefficients;  // highest power first, as found
 
 private:
     QPlainTextEdit* resultBox_;
@@ -97,12 +93,19 @@ struct ReportCheck {
     bool reliable = true;
 };
 
-ReportCheck CheckAgainstAccurateFit(const std::vector<double>& x, const std::vector<double>& y, int degree,
-                                    const std::vector<double>& reported) {
+ReportCheck CheckAgainstAccurateFit(const fit::Points& points, int degree, const std::vector<double>& reported) {
     ReportCheck check;
-    check.accurate = fit::FitAccurately(x, y, degree);
-    check.reliable = fit::JudgeReport(x, y, reported, check.accurate).reliable;
+    check.accurate = fit::FitAccurately(points, degree);
+    check.reliable = fit::JudgeReport(points, reported, check.accurate).reliable;
     return check;
+}
+
+// The warning under the report: why the points fix no unique polynomial, or
+// that the report is materially wrong; nothing for a sound report.
+QString WarningOf(const ReportCheck& check) {
+    if (check.accurate.TooFewDistinctX())
+        return QString::fromStdString(fit::NotUniqueWarning(check.accurate.distinctX, check.accurate.degree));
+    return check.reliable ? QString() : QString::fromUtf8(fit::kUnreliableWarning);
 }
 
 // Shows the wait cursor for its lifetime, whichever way the computation ends.
@@ -414,13 +417,16 @@ void MainWindow::compute() {
 
     fit::FitOutcome outcome;
     WindowFitSink sink(resultBox_, plot_);
+    // The points as the computation reads them and the coefficients it
+    // finds, for the check and the statistics.
+    fit::CapturingSink capture(sink);
     {
         const WaitCursor wait;
         // The range is the window's own, written as the computation goes, so
         // an error leaves what was worked out before it.
-        outcome = fit::RunFit(xTexts, yTexts, degree_, separator, sink, range_);
+        outcome = fit::RunFit(xTexts, yTexts, degree_, separator, capture, range_);
     }
-    if (outcome == fit::FitOutcome::Success) CheckReport(xTexts, yTexts, separator, sink.coefficients);
+    if (outcome == fit::FitOutcome::Success) CheckReport(capture.points, capture.coefficients);
     if (outcome == fit::FitOutcome::Singular)
         Dialogs().MessageBox(this, QString::fromUtf8(fit::kSingularMessage), QStringLiteral("Warning"),
                              MsgIcon::Warning, MsgButtons::Ok);
@@ -432,21 +438,15 @@ void MainWindow::ClearCheck() {
     statistics_->ShowNoFit();
 }
 
-void MainWindow::CheckReport(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts,
-                             char separator, const std::vector<double>& reported) {
-    std::vector<double> x, y;
-    for (std::size_t i = 0; i < xTexts.size(); ++i) {
-        x.push_back(StrToFloat(xTexts[i], separator));
-        y.push_back(StrToFloat(yTexts[i], separator));
-    }
+void MainWindow::CheckReport(const fit::Points& points, const std::vector<double>& reported) {
     const int run = ++checkRun_;
-    const auto show = [this, run, x, y](const ReportCheck& check) {
+    const auto show = [this, run, points](const ReportCheck& check) {
         if (run != checkRun_) return;  // a newer computation has been made since
-        resultBox_->SetWarning(check.reliable ? QString() : QString::fromUtf8(fit::kUnreliableWarning));
-        statistics_->ShowFit(x, y, check.accurate, !check.reliable);
+        resultBox_->SetWarning(WarningOf(check));
+        statistics_->ShowFit(points, check.accurate, !check.reliable);
     };
     if (degree_ <= kCheckAtOnceDegree) {
-        show(CheckAgainstAccurateFit(x, y, degree_, reported));
+        show(CheckAgainstAccurateFit(points, degree_, reported));
         return;
     }
     statistics_->ShowPending(degree_);
@@ -455,7 +455,7 @@ void MainWindow::CheckReport(const std::vector<std::string>& xTexts, const std::
         watcher->deleteLater();
         RunHandler([&] { show(watcher->result()); });
     });
-    watcher->setFuture(QtConcurrent::run(CheckAgainstAccurateFit, x, y, degree_, reported));
+    watcher->setFuture(QtConcurrent::run(CheckAgainstAccurateFit, points, degree_, reported));
 }
 
 void MainWindow::showStatistics() {

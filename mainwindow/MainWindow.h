@@ -122,8 +122,7 @@ private:
 
     // Checks the report of a successful computation against the accurate
     // fit: at once for low degrees, else off the user-interface thread.
-    void CheckReport(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts,
-                     char separator, const std::vector<double>& reported);
+    void CheckReport(const fit::Points& points, const std::vector<double>& reported);
     // Forgets the last check: no warning, nothing in the statistics window.
     void ClearCheck();
 

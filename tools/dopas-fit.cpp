@@ -22,10 +22,11 @@
 
 #include "fit/AccurateFit.h"
 #include "fit/Fit.h"
+#include "fit/Points.h"
+#include "fit/Report.h"
 #include "fit/TrustText.h"
 #include "io/LoadNotices.h"
 #include "io/PointFile.h"
-#include "platform/CheckedMath.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
@@ -247,50 +248,36 @@ void PrintStats(const fit::AccurateFit& accurate, char separator) {
     }
 }
 
-// The result text of the accurate fit, in the lines of the program's own:
-// the coefficients, then the deviations P(x) - y of largest and smallest
-// magnitude, chosen as the program chooses them (on equal magnitudes the
-// later point wins). Returns false, with nothing written, when the points
-// determine no unique polynomial. Throws EOverflow when a coefficient or a
-// deviation lies beyond the double range.
-bool AccurateReport(const std::vector<double>& x, const std::vector<double>& y, const fit::AccurateFit& accurate,
-                    char separator, CollectingSink& sink) {
+// The result text of the accurate fit, through the writer of the program's
+// own report: the coefficients, then the deviations P(x) - y of largest and
+// smallest magnitude, chosen as the program chooses them (on equal
+// magnitudes the later point wins). The deviations are the fit's residuals
+// from its orthonormal basis: the coefficients rounded to double cannot
+// reproduce the curve where the data's x lie far from 0 or the degree is
+// high. Returns false, with nothing written, when the points determine no
+// unique polynomial. Throws EOverflow when a coefficient lies beyond the
+// double range.
+bool AccurateReport(const fit::AccurateFit& accurate, char separator, fit::FitSink& sink) {
     if (accurate.status == fit::AccurateFitStatus::RankDeficient) return false;
     if (accurate.status == fit::AccurateFitStatus::OutOfRange) throw EOverflow();
     const int m = accurate.degree;
-    sink.AppendLine("Q[" + IntToStr(m) + "](x) = ");
-    for (int k = 0; k <= m; ++k)
-        sink.AppendLine("(" + FloatToStr(accurate.coefficients[static_cast<std::size_t>(k)], separator) + ") * x^" +
-                        IntToStr(m - k));
-    double largest = 0.0;
-    double smallest = 0.0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        const double d = checked::Sub(checked::Check(fit::EvaluateAccurately(accurate.coefficients, x[i])), y[i]);
-        if (i == 0) largest = smallest = d;
-        if (std::fabs(d) >= std::fabs(largest)) largest = d;
-        if (std::fabs(d) <= std::fabs(smallest)) smallest = d;
-    }
-    sink.AppendLine("Max odchyłka wynosi : " + FloatToStr(largest, separator));
-    sink.AppendLine("Min odchyłka wynosi : " + FloatToStr(smallest, separator));
+    fit::ReportWriter report(sink, separator);
+    report.Heading(m);
+    for (int k = 0; k <= m; ++k) report.Coefficient(m - k, accurate.coefficients[static_cast<std::size_t>(k)]);
+    fit::DeviationExtremes extremes;
+    for (double residual : accurate.Residuals()) extremes.Add(0.0 - residual);  // +0 for a zero residual
+    report.Extremes(extremes);
     return true;
 }
 
-// The coefficients of the program's result text, read back from its
-// "(c) * x^k" lines, highest power first. A coefficient next to the double's
-// limit may round to a text beyond it; it reads as an infinity, which the
-// judgement counts as unreliable.
-std::vector<double> ReportedCoefficients(const CollectingSink& sink, char separator) {
-    std::vector<double> coefficients;
-    for (const std::string& line : sink.lines) {
-        if (!line.starts_with('(')) continue;
-        const std::string text = line.substr(1, line.find(')') - 1);
-        try {
-            coefficients.push_back(StrToFloat(text, separator));
-        } catch (const EOverflow&) {
-            coefficients.push_back(text.starts_with('-') ? -INFINITY : INFINITY);
-        }
-    }
-    return coefficients;
+// The line on standard error after the program's own fit: the points fix no
+// unique polynomial of the degree, or the report is materially wrong;
+// nothing when it is sound.
+std::optional<std::string> TrustLine(const fit::Points& points, const std::vector<double>& reported,
+                                     const fit::AccurateFit& accurate) {
+    if (accurate.TooFewDistinctX()) return fit::NotUniqueWarning(accurate.distinctX, accurate.degree);
+    if (!fit::JudgeReport(points, reported, accurate).reliable) return std::string(fit::kUnreliableWarningCommandLine);
+    return std::nullopt;
 }
 
 constexpr const char* kStandardInput = "standard input";
@@ -304,26 +291,6 @@ io::PointFileContents ReadData(const Options& options) {
     return io::ReadPointStream(file.Get(), options.file, options.seriesLayout);
 }
 
-// Replaces each text that is not a number by "0", in the order the window
-// fills its grid, and counts them, keeping the file line of the first.
-class Replacer {
-public:
-    explicit Replacer(char separator) : separator_(separator) {}
-
-    void Check(std::string& text, long long line) {
-        if (IsValidNumber(text, separator_)) return;
-        text.assign(1, '0');  // "0"; assign() avoids a false -Wrestrict of GCC 12
-        if (replaced_++ == 0) firstLine_ = line;
-    }
-    long long Replaced() const { return replaced_; }
-    long long FirstLine() const { return firstLine_; }
-
-private:
-    char separator_;
-    long long replaced_ = 0;
-    long long firstLine_ = 0;
-};
-
 int Run(const Options& options) {
     const io::PointFileContents contents = ReadData(options);
     if (contents.lineCount < 4) {
@@ -332,22 +299,12 @@ int Run(const Options& options) {
         return kFileError;
     }
 
-    std::vector<std::string> xs = contents.xTexts;
-    std::vector<std::string> ys = contents.yTexts;
-    Replacer replacer(options.separator);
-    const long long n = static_cast<long long>(xs.size());
-    if (options.seriesLayout) {
-        // x of point i at line i, y at line lineCount / 2 + i (from 1).
-        for (long long i = 0; i < n; ++i) replacer.Check(xs[i], i + 1);
-        for (long long i = 0; i < n; ++i) replacer.Check(ys[i], contents.lineCount / 2 + i + 1);
-    } else {
-        for (long long i = 0; i < n; ++i) {
-            replacer.Check(xs[i], 2 * i + 1);
-            replacer.Check(ys[i], 2 * i + 2);
-        }
-    }
-    if (replacer.Replaced() > 0)
-        std::cerr << io::ReplacedValuesText(replacer.Replaced(), replacer.FirstLine()) << '\n';
+    io::PointFileContents points = contents;
+    const io::Replacement replacement = io::ReplaceNonNumbers(points, options.seriesLayout, options.separator);
+    if (replacement.count > 0)
+        std::cerr << io::ReplacedValuesText(replacement.count, replacement.firstLine) << '\n';
+    const std::vector<std::string>& xs = points.xTexts;
+    const std::vector<std::string>& ys = points.yTexts;
     if (contents.pointsInFile > io::kMaxPoints)
         std::cerr << "dopas-fit: the file holds " << contents.pointsInFile << " points; the first "
                   << io::kMaxPoints << " were read and the rest left out\n";
@@ -370,14 +327,11 @@ int Run(const Options& options) {
     fit::FitRange range;
     try {
         if (options.accurate) {
-            std::vector<double> x, y;
-            for (long long i = 0; i < n; ++i) {
-                x.push_back(StrToFloat(xs[i], options.separator));
-                y.push_back(StrToFloat(ys[i], options.separator));
-            }
-            const fit::AccurateFit accurate = fit::FitAccurately(x, y, degree);
-            if (!AccurateReport(x, y, accurate, options.separator, sink)) {
+            const fit::AccurateFit accurate = fit::FitAccurately(fit::ReadPoints(xs, ys, options.separator), degree);
+            if (!AccurateReport(accurate, options.separator, sink)) {
                 std::cerr << fit::kSingularMessage << '\n';
+                if (accurate.TooFewDistinctX())
+                    std::cerr << fit::NotUniqueWarning(accurate.distinctX, accurate.degree) << '\n';
                 return kSingular;
             }
             PrintOutput(sink, options);
@@ -385,26 +339,21 @@ int Run(const Options& options) {
             return kSuccess;
         }
 
-        const fit::FitOutcome outcome = fit::RunFit(xs, ys, degree, options.separator, sink, range);
+        // The accurate fit takes the points exactly as the computation read
+        // them, for the statistics and to judge the report's coefficients.
+        fit::CapturingSink capture(sink);
+        const fit::FitOutcome outcome = fit::RunFit(xs, ys, degree, options.separator, capture, range);
         if (outcome == fit::FitOutcome::Singular) {
             PrintOutput(sink, options);
             std::cerr << fit::kSingularMessage << '\n';
             return kSingular;
         }
         for (const std::string& line : sink.lines) std::cout << line << '\n';
-        // The accurate fit of the points exactly as the computation read
-        // them, for the statistics and to judge the text's coefficients.
-        std::vector<double> x, y;
-        for (const CollectingSink::Point& p : sink.points) {
-            if (p.series != fit::Series::Points) continue;
-            x.push_back(p.x);
-            y.push_back(p.y);
-        }
-        const fit::AccurateFit accurate = fit::FitAccurately(x, y, degree);
+        const fit::AccurateFit accurate = fit::FitAccurately(capture.points, degree);
         if (options.printStats) PrintStats(accurate, options.separator);
         if (options.printSeries) PrintSeries(sink);
-        if (!fit::JudgeReport(x, y, ReportedCoefficients(sink, options.separator), accurate).reliable)
-            std::cerr << fit::kUnreliableWarningCommandLine << '\n';
+        if (const auto warning = TrustLine(capture.points, capture.coefficients, accurate))
+            std::cerr << *warning << '\n';
         return kSuccess;
     } catch (const EMathError& error) {
         PrintOutput(sink, options);

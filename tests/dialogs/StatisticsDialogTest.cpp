@@ -78,7 +78,7 @@ struct Line {
 class StatisticsWindowTest : public ::testing::Test {
 protected:
     void Show(const std::vector<double>& x, const std::vector<double>& y, int degree, bool unreliable) {
-        form.ShowFit(x, y, FitAccurately(x, y, degree), unreliable);
+        form.ShowFit(dopas::fit::Points{x, y}, FitAccurately(x, y, degree), unreliable);
     }
     QString Text(const char* label) const { return Child<QLabel>(&form, label)->text(); }
     QString Cell(int row, int column) const {
@@ -234,7 +234,7 @@ TEST_F(StatisticsWindowTest, WithoutCoefficientsTheWindowSaysWhy) {
     const std::vector<double> huge = {1e200, 2e200, 3e200, 4e200};
     const AccurateFit outOfRange = FitAccurately(huge, {1, 4, 2, 3}, 2);
     ASSERT_EQ(outOfRange.status, AccurateFitStatus::OutOfRange);
-    form.ShowFit(huge, {1, 4, 2, 3}, outOfRange, false);
+    form.ShowFit(dopas::fit::Points{huge, {1, 4, 2, 3}}, outOfRange, false);
     EXPECT_EQ(table->rowCount(), 0);
     EXPECT_TRUE(Child<QLabel>(&form, "noteLabel")->isVisible());
     EXPECT_EQ(Shown(Text("sseLabel")), outOfRange.sse);

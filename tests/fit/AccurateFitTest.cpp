@@ -464,3 +464,122 @@ TEST(JudgeReport, EachTestOnItsOwn) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The fit at any x: value, residuals and variance from the basis.
+
+namespace {
+
+// x_i = i / 999, y_i = 4 x_i (1 - x_i) + ((37 i) mod 11 - 5) / 500: a smooth
+// curve with a deterministic ripple, made of exactly rounded operations so
+// that the fixture script computes the same doubles.
+Points Degree60Points() {
+    Points points;
+    for (int i = 0; i < 1000; ++i) {
+        const double x = static_cast<double>(i) / 999.0;
+        points.Add(x, 4.0 * x * (1.0 - x) + static_cast<double>((37 * i) % 11 - 5) / 500.0);
+    }
+    return points;
+}
+
+}  // namespace
+
+// Residuals against values computed independently: exact rational
+// arithmetic for the small cases (an interpolation has residuals 0; the
+// cubic through five points misses by c (1, -4, 6, -4, 1) with c the fourth
+// difference of y over 70), and 60-digit arithmetic for degree 60
+// (tests/fixtures/independent/degree60_residuals.py, run with mpmath:
+// `python3 degree60_residuals.py` prints the largest and smallest deviation
+// and the SSE). The coefficients rounded to double miss these by 1e-2, 2
+// and 1e25.
+TEST(FitModel, ResidualsComeFromTheBasis) {
+    const AccurateFit years = FitAccurately({2000, 2001, 2002, 2003, 2004, 2005}, {1, 3, 0, 2, 5, 4}, 5);
+    ASSERT_EQ(years.status, AccurateFitStatus::Ok);
+    EXPECT_EQ(years.Residuals(), std::vector<double>(6, 0.0));
+
+    const AccurateFit million = FitAccurately({1e6, 1e6 + 1, 1e6 + 2, 1e6 + 3, 1e6 + 4}, {1, 3, 0, 2, 5}, 3);
+    const std::vector<double> exact{-0.2, 0.8, -1.2, 0.8, -0.2};  // y - P(x)
+    ASSERT_EQ(million.Residuals().size(), exact.size());
+    for (std::size_t i = 0; i < exact.size(); ++i) EXPECT_NEAR(million.Residuals()[i], exact[i], 1e-15) << i;
+
+    const AccurateFit sixty = FitAccurately(Degree60Points(), 60);
+    ASSERT_EQ(sixty.Residuals().size(), 1000u);
+    double largest = 0, smallest = 0;
+    for (std::size_t i = 0; i < 1000; ++i) {
+        const double d = 0.0 - sixty.Residuals()[i];
+        if (i == 0) largest = smallest = d;
+        if (std::fabs(d) >= std::fabs(largest)) largest = d;
+        if (std::fabs(d) <= std::fabs(smallest)) smallest = d;
+    }
+    EXPECT_NEAR(largest, 0.010601310758817737121, 1e-16);
+    EXPECT_NEAR(smallest, 1.8695445486324573516e-6, 1e-18);
+    EXPECT_NEAR(sixty.sse, 0.03982812495580527033, 1e-16);
+}
+
+TEST(FitModel, ValueAndVarianceAtAnyX) {
+    // Straight line through (0, 1) (1, 3) (2, 2) (3, 5) (4, 4), by hand:
+    // mean x 2, Sxx 10, Sxy 8, slope 0.8, intercept 3 - 1.6 = 1.4, SSE 3.6,
+    // s^2 = 1.2; Var P(x) = s^2 (1 / 5 + (x - 2)^2 / 10).
+    const Points points{{0, 1, 2, 3, 4}, {1, 3, 2, 5, 4}};
+    const AccurateFit line = FitAccurately(points, 1);
+    ASSERT_TRUE(line.HasModel());
+    for (double x : {-3.0, 0.0, 1.5, 4.0, 10.0}) {
+        SCOPED_TRACE(x);
+        EXPECT_NEAR(line.Value(x), 0.8 * x + 1.4, 1e-15 * (1 + std::fabs(x)));
+        const double leverage = 1.0 / 5 + (x - 2) * (x - 2) / 10;
+        EXPECT_NEAR(line.Leverage(x), leverage, 1e-15 * leverage);
+        EXPECT_NEAR(line.Variance(x), 1.2 * leverage, 1e-14 * leverage);
+    }
+    // At the data points the value and the residual add up to y.
+    for (std::size_t i = 0; i < points.Size(); ++i)
+        EXPECT_NEAR(line.Value(points.x[i]) + line.Residuals()[i], points.y[i], 1e-15);
+
+    // Far from 0 the value keeps every digit the coefficients cannot
+    // (exact values by rational arithmetic: P = 6/5 at 1e6 + 2, 71/80 at
+    // 1e6 + 2.5).
+    const AccurateFit million = FitAccurately({1e6, 1e6 + 1, 1e6 + 2, 1e6 + 3, 1e6 + 4}, {1, 3, 0, 2, 5}, 3);
+    EXPECT_NEAR(million.Value(1e6 + 2), 1.2, 1e-15);
+    EXPECT_NEAR(million.Value(1e6 + 2.5), 0.8875, 1e-15);
+
+    // An exact fit leaves no degrees of freedom: no variance.
+    const AccurateFit exact = FitAccurately({0, 1}, {1, 3}, 1);
+    EXPECT_EQ(exact.Value(0.5), 2);
+    EXPECT_TRUE(std::isnan(exact.Variance(0.5)));
+}
+
+TEST(FitModel, AbsentWhereThereIsNoUniqueFit) {
+    // Five distinct x, four points each, at degree 5: no unique polynomial,
+    // but the least sum of squares (the spread of y about its mean at each
+    // x) exists.
+    std::vector<double> x, y;
+    for (int i = 0; i < 20; ++i) {
+        x.push_back(i / 4);
+        y.push_back(i % 4);  // 0 1 2 3 at every x: within-group SS 5 each
+    }
+    const AccurateFit fit = FitAccurately(x, y, 5);
+    EXPECT_EQ(fit.status, AccurateFitStatus::RankDeficient);
+    EXPECT_TRUE(fit.TooFewDistinctX());
+    EXPECT_EQ(fit.distinctX, 5);
+    EXPECT_FALSE(fit.HasModel());
+    EXPECT_TRUE(std::isnan(fit.Value(1)));
+    EXPECT_TRUE(fit.Residuals().empty());
+    EXPECT_NEAR(fit.sse, 25, 1e-13);
+    ASSERT_TRUE(fit.rSquared.has_value());
+    EXPECT_NEAR(*fit.rSquared, 0, 1e-15);
+    // Numerically deficient points have distinct x enough.
+    const double next = std::nextafter(1.0, 2.0);
+    EXPECT_FALSE(FitAccurately({1, next, std::nextafter(next, 2.0), 5}, {1, 2, 3, 4}, 3).TooFewDistinctX());
+}
+
+TEST(FitModel, StandardErrorsOfTinyCoefficientsAreNotLostToUnderflow) {
+    // At x about 1e150 the x^2 coefficient's row of (V'V)^-1 squares to
+    // about 1e-600: computed unscaled, SE(x^2) came out as 0.
+    const AccurateFit fit = FitAccurately({1e150, 2e150, 3e150, 4e150}, {1, 3, 2, 5}, 2);
+    ASSERT_EQ(fit.status, AccurateFitStatus::Ok);
+    ASSERT_EQ(fit.standardErrors.size(), 3u);
+    // The same data at x = 1 .. 4 scaled back: SE(x^2) scales by 1e-300.
+    const AccurateFit unit = FitAccurately({1, 2, 3, 4}, {1, 3, 2, 5}, 2);
+    EXPECT_NEAR(fit.standardErrors[0], unit.standardErrors[0] * 1e-300, 1e-12 * unit.standardErrors[0] * 1e-300);
+    EXPECT_NEAR(fit.standardErrors[1], unit.standardErrors[1] * 1e-150, 1e-12 * unit.standardErrors[1] * 1e-150);
+    EXPECT_NEAR(fit.standardErrors[2], unit.standardErrors[2], 1e-12 * unit.standardErrors[2]);
+}

@@ -8,6 +8,7 @@
 #include "RecordingSink.h"
 #include "fit/Elimination.h"
 #include "platform/Errors.h"
+#include "platform/NumberText.h"
 #include "reference/ReferenceFit.h"
 
 using namespace dopas;
@@ -195,6 +196,48 @@ TEST(PointLabel, LabelsThePointsWhileTheyAreRead) {
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points[0].label, "0");
     EXPECT_EQ(points[1].label, "2");
+}
+
+// What the check and the statistics take: the points exactly as the
+// computation read them and the coefficients it found, with the output
+// passed on unchanged, also up to an error.
+TEST(CapturingSink, KeepsThePointsAsReadAndTheCoefficients) {
+    RecordingSink direct;
+    FitRange directRange;
+    ASSERT_EQ(RunFit({"0", "1", "2.5"}, {"1", "3", "2"}, 1, '.', direct, directRange), FitOutcome::Success);
+
+    RecordingSink passedOn;
+    CapturingSink capture(passedOn);
+    FitRange range;
+    ASSERT_EQ(RunFit({"0", "1", "2.5"}, {"1", "3", "2"}, 1, '.', capture, range), FitOutcome::Success);
+    EXPECT_EQ(passedOn.events, direct.events);
+    EXPECT_EQ(capture.points.x, (std::vector<double>{0, 1, 2.5}));
+    EXPECT_EQ(capture.points.y, (std::vector<double>{1, 3, 2}));
+    ASSERT_EQ(capture.coefficients.size(), 2u);
+    EXPECT_EQ(direct.Lines()[1], "(" + FloatToStr(capture.coefficients[0], '.') + ") * x^1");
+    EXPECT_EQ(direct.Lines()[2], "(" + FloatToStr(capture.coefficients[1], '.') + ") * x^0");
+
+    RecordingSink partial;
+    CapturingSink stopped(partial);
+    EXPECT_THROW(RunFit({"1", "1E400", "3"}, {"1", "2", "3"}, 1, '.', stopped, range), EOverflow);
+    EXPECT_EQ(stopped.points.x, std::vector<double>{1});
+    EXPECT_TRUE(stopped.coefficients.empty());
+}
+
+TEST(ReadPoints, ReadsInOrderAndStopsAtTheFirstBadText) {
+    std::vector<std::pair<double, double>> seen;
+    const Points points = ReadPoints({"1,5", " -2 "}, {"3", "4E1"}, ',', [&](double x, double y) {
+        seen.emplace_back(x, y);
+    });
+    EXPECT_EQ(points.x, (std::vector<double>{1.5, -2}));
+    EXPECT_EQ(points.y, (std::vector<double>{3, 40}));
+    EXPECT_EQ(seen, (std::vector<std::pair<double, double>>{{1.5, 3}, {-2, 40}}));
+
+    seen.clear();
+    EXPECT_THROW(ReadPoints({"1", "2", "3"}, {"1", "x", "3"}, '.', [&](double x, double y) { seen.emplace_back(x, y); }),
+                 EConvertError);
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_THROW(ReadPoints({"1"}, {}, '.'), std::invalid_argument);
 }
 
 TEST(FindInvalidCell, WalksFromTheLastPointXBeforeY) {

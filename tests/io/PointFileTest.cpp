@@ -217,3 +217,48 @@ TEST_F(PointFileTest, AStreamIsReadOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// One replacement for the window's load and dopas-fit: "0" for every text
+// the number check refuses, counted in the order the grid is filled, with
+// the file line of the first.
+TEST(ReplaceNonNumbers, CountsInFillOrderWithTheFirstLine) {
+    struct Case {
+        const char* what;
+        bool seriesLayout;
+        long long lineCount;
+        std::vector<std::string> x, y;
+        long long count, firstLine;
+        std::vector<std::string> xAfter, yAfter;
+    } cases[] = {
+        {"all numbers", true, 4, {"1", "2"}, {"3", "1E400"}, 0, 0, {"1", "2"}, {"3", "1E400"}},
+        // Series: all x first, so a bad x at point 2 (line 2) comes before a
+        // bad y at point 1 (line 5 of 8).
+        {"series", true, 8, {"1", "a", "3", "4"}, {"b", "2", "3", "4"}, 2, 2,
+         {"1", "0", "3", "4"}, {"0", "2", "3", "4"}},
+        // An odd line count: y starts at line lineCount / 2 + 1 = 3.
+        {"series, odd count", true, 5, {"1", "2"}, {"?", "4"}, 1, 3, {"1", "2"}, {"0", "4"}},
+        // Alternating: y of point 1 (line 2) before x of point 2 (line 3).
+        {"alternating", false, 4, {"1", "x"}, {"y", "4"}, 2, 2, {"1", "0"}, {"0", "4"}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dopas::io::PointFileContents contents;
+        contents.lineCount = c.lineCount;
+        contents.pointsInFile = c.lineCount / 2;
+        contents.xTexts = c.x;
+        contents.yTexts = c.y;
+        const dopas::io::Replacement r = dopas::io::ReplaceNonNumbers(contents, c.seriesLayout, '.');
+        EXPECT_EQ(r.count, c.count);
+        EXPECT_EQ(r.firstLine, c.firstLine);
+        EXPECT_EQ(contents.xTexts, c.xAfter);
+        EXPECT_EQ(contents.yTexts, c.yAfter);
+    }
+    // The separator decides what is a number.
+    dopas::io::PointFileContents comma{4, 2, {"1,5", "2.5"}, {"3", "4"}};
+    EXPECT_EQ(dopas::io::ReplaceNonNumbers(comma, true, ',').count, 1);
+    EXPECT_EQ(comma.xTexts, (std::vector<std::string>{"1,5", "0"}));
+}
+
+}  // namespace

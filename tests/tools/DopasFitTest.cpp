@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -409,6 +410,64 @@ TEST_F(DopasFit, AccurateTextGivesTheLeastSquaresPolynomial) {
         const double certified = filip.certified[10 - k];
         EXPECT_NEAR(static_cast<double>(coefficients[k]), certified, 1e-9 * std::fabs(certified)) << "x^" << 10 - k;
     }
+}
+
+// --accurate's deviation lines come from the fit's residuals, never from
+// its coefficients rounded to double, which miss the curve exactly where
+// --accurate is meant to help. Expected values by exact rational arithmetic
+// (the first two) and 60-digit arithmetic (the third, from
+// tests/fixtures/independent/degree60_residuals.py, run with mpmath).
+TEST_F(DopasFit, AccurateDeviationsAreTheResiduals) {
+    std::vector<std::string> sixty;
+    for (int i = 0; i < 1000; ++i) sixty.push_back(Shortest(static_cast<double>(i) / 999.0));
+    for (int i = 0; i < 1000; ++i) {
+        const double x = static_cast<double>(i) / 999.0;
+        sixty.push_back(Shortest(4.0 * x * (1.0 - x) + static_cast<double>((37 * i) % 11 - 5) / 500.0));
+    }
+    const struct Case {
+        const char* what;
+        std::string arguments;
+        double largest, smallest, tolerance;
+    } cases[] = {
+        {"an interpolation at x = 2000", "5 " + File("years.txt", {"2000", "2001", "2002", "2003", "2004", "2005", "1",
+                                                                    "3", "0", "2", "5", "4"}),
+         0, 0, 0},
+        {"a cubic at x = 1e6", "3 " + File("million.txt", {"1000000", "1000001", "1000002", "1000003", "1000004", "1",
+                                                           "3", "0", "2", "5"}),
+         1.2, 0.2, 1e-14},
+        {"degree 60 over 1000 points", "60 " + File("sixty.txt", sixty), 0.010601310758817737121,
+         1.8695445486324573516e-6, 1e-15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> lines = Lines(Run("--separator . --accurate " + c.arguments).out);
+        ASSERT_GE(lines.size(), 2u);
+        const double largest = After(lines[lines.size() - 2], "Max odchyłka wynosi : ");
+        const double smallest = After(lines[lines.size() - 1], "Min odchyłka wynosi : ");
+        EXPECT_NEAR(largest, c.largest, c.tolerance);
+        EXPECT_NEAR(smallest, c.smallest, c.tolerance * 1e-3);
+    }
+}
+
+// Points that fix no unique polynomial: the warning says why (not "badly
+// conditioned, use --accurate", which refuses them too), and the least sum
+// of squares, which exists, is printed.
+TEST_F(DopasFit, TooFewDistinctXAreNamed) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 20; ++i) lines.push_back(std::to_string(i / 4));
+    for (int i = 0; i < 20; ++i) lines.push_back(std::to_string(i % 4));
+    const std::string file = File("groups.txt", lines);
+    const Outcome run = Run("--separator . --stats 5 " + file);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "Uwaga: wielomian nie jest jednoznaczny – liczba różnych wartości x (5) jest mniejsza od "
+                       "liczby współczynników (6). Zmniejsz stopień albo dodaj punkty o innych x.\n");
+    const std::vector<std::string> out = Lines(run.out);
+    EXPECT_NE(std::find(out.begin(), out.end(), "SSE = 25"), out.end()) << run.out;
+    EXPECT_NE(std::find(out.begin(), out.end(), "s = -"), out.end()) << run.out;
+
+    const Outcome accurate = Run("--separator . --accurate 5 " + file);
+    EXPECT_EQ(accurate.exitCode, 4);
+    EXPECT_NE(accurate.err.find("nie jest jednoznaczny"), std::string::npos) << accurate.err;
 }
 
 // The statistics follow the text (unchanged), before the series, in the
