@@ -1,6 +1,8 @@
 #include "mainwindow/MainWindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -11,7 +13,6 @@
 #include <QScreen>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QShortcut>
-#include <QUndoStack>
 #include <QStyle>
 #include <algorithm>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "dialogs/StatisticsDialog.h"
 #include "fit/AccurateFit.h"
 #include "fit/TrustText.h"
+#include "mainwindow/PointTable.h"
 #include "mainwindow/ResultBox.h"
 #include "fit/PlotData.h"
 #include "platform/DecimalSeparator.h"
@@ -39,6 +41,7 @@ namespace dopas {
 namespace {
 
 const QString kFileFilter = QStringLiteral("Pliki tekstowe (*.txt);;Wszystkie pliki (*.*)");
+const QString kHeading = QStringLiteral("%1 - metoda najmniejszych kwadratów").arg(QString::fromUtf8(config::kProductName));
 constexpr int kGridDesignHeight = 82;
 const QColor kNavy(0x00, 0x00, 0x80);
 
@@ -125,10 +128,7 @@ MainWindow::MainWindow(config::Settings& settings, fit::PlotData& plot, std::str
       settings_(settings),
       plot_(plot),
       exeDir_(std::move(exeDir)),
-      saveDialog_(FileDialog::Kind::Save, kFileFilter, QStringLiteral("txt")),
-      openDialog_(FileDialog::Kind::Open, kFileFilter, QStringLiteral("txt")),
-      importDialog_(FileDialog::Kind::Open,
-                    QStringLiteral("Pliki kolumn (*.csv *.tsv *.txt *.dat);;Wszystkie pliki (*.*)"), QString()) {
+      saveDialog_(FileDialog::Kind::Save, kFileFilter, QStringLiteral("txt")) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("%1 v%2").arg(QString::fromUtf8(config::kProductName),
                                                  QString::fromUtf8(config::kVersion)));
@@ -136,17 +136,12 @@ MainWindow::MainWindow(config::Settings& settings, fit::PlotData& plot, std::str
     setFont(WindowsFont(QStringLiteral("MS Sans Serif"), 11));
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
-    icons_ = {GlyphIcon(Glyph::Load), GlyphIcon(Glyph::Save), GlyphIcon(Glyph::Clear), GlyphIcon(Glyph::Clipboard),
-              GlyphIcon(Glyph::Compute)};
-    undoStack_ = new QUndoStack(this);
     statistics_ = new StatisticsDialog(this);
     statistics_->ShowNoFit();
-    undoStack_->setUndoLimit(100);
     BuildControls();
+    table_ = new PointTable(pointGrid_, this, settings_, saveDialog_);
     BuildMenus();
     ConnectHandlers();
-    // Files dropped on the window are opened as "Wczytaj dane" would.
-    setAcceptDrops(true);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -154,7 +149,7 @@ MainWindow::MainWindow(config::Settings& settings, fit::PlotData& plot, std::str
 MainWindow::~MainWindow() = default;
 
 void MainWindow::BuildControls() {
-    headingLabel_ = new QLabel(QStringLiteral("Dopasowik - metoda najmniejszych kwadratów"), this);
+    headingLabel_ = new QLabel(kHeading, this);
     headingLabel_->setObjectName(QStringLiteral("headingLabel"));
     headingLabel_->setGeometry(16, 8, 569, 22);
     headingLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -169,7 +164,7 @@ void MainWindow::BuildControls() {
     pointCountBar_ = new ScrollBar(Qt::Horizontal, countPanel_);
     pointCountBar_->setObjectName(QStringLiteral("pointCountBar"));
     pointCountBar_->setGeometry(16, 24, 129, 16);
-    pointCountBar_->SetRange(2, 1000);
+    pointCountBar_->SetRange(2, fit::kMaxPoints);
     pointCountBar_->SetPosition(2);
     pointCountBar_->SetLargeChange(10);
     pointCountBar_->SetSmallChange(1);
@@ -238,9 +233,9 @@ void MainWindow::BuildControls() {
 void MainWindow::BuildMenus() {
     resultMenu_ = new QMenu(this);
     resultMenu_->setObjectName(QStringLiteral("resultMenu"));
-    copyResultAction_ = resultMenu_->addAction(icons_[3], QStringLiteral("Do schowka"));
+    copyResultAction_ = resultMenu_->addAction(GlyphIcon(Glyph::Clipboard), QStringLiteral("Do schowka"));
     copyResultAction_->setObjectName(QStringLiteral("copyResultAction"));
-    saveResultAction_ = resultMenu_->addAction(icons_[1], QStringLiteral("Zapisz wynik do pliku"));
+    saveResultAction_ = resultMenu_->addAction(GlyphIcon(Glyph::Save), QStringLiteral("Zapisz wynik do pliku"));
     saveResultAction_->setObjectName(QStringLiteral("saveResultAction"));
     resultMenu_->addSeparator();
     statisticsAction_ = resultMenu_->addAction(QStringLiteral("%1…").arg(QString::fromUtf8(fit::kStatisticsWindowTitle)));
@@ -249,47 +244,6 @@ void MainWindow::BuildMenus() {
     statisticsAction_->setShortcutContext(Qt::WindowShortcut);
     statisticsAction_->setShortcutVisibleInContextMenu(true);
     addAction(statisticsAction_);
-    gridMenu_ = new QMenu(this);
-    gridMenu_->setObjectName(QStringLiteral("gridMenu"));
-    loadPointsAction_ = gridMenu_->addAction(icons_[0], QStringLiteral("Wczytaj dane"));
-    loadPointsAction_->setObjectName(QStringLiteral("loadPointsAction"));
-    savePointsAction_ = gridMenu_->addAction(icons_[1], QStringLiteral("Zapisz dane"));
-    savePointsAction_->setObjectName(QStringLiteral("savePointsAction"));
-    clearPointsAction_ = gridMenu_->addAction(icons_[2], QStringLiteral("Wyczyść pola"));
-    clearPointsAction_->setObjectName(QStringLiteral("clearPointsAction"));
-    gridMenu_->addSeparator();
-    undoAction_ = gridMenu_->addAction(QStringLiteral("Cofnij"));
-    undoAction_->setObjectName(QStringLiteral("undoAction"));
-    undoAction_->setShortcut(QKeySequence::Undo);
-    undoAction_->setEnabled(false);
-    redoAction_ = gridMenu_->addAction(QStringLiteral("Ponów"));
-    redoAction_->setObjectName(QStringLiteral("redoAction"));
-    redoAction_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    redoAction_->setEnabled(false);
-    copyPointsAction_ = gridMenu_->addAction(icons_[3], QStringLiteral("Kopiuj"));
-    copyPointsAction_->setObjectName(QStringLiteral("copyPointsAction"));
-    copyPointsAction_->setShortcut(QKeySequence::Copy);
-    pastePointsAction_ = gridMenu_->addAction(QStringLiteral("Wklej"));
-    pastePointsAction_->setObjectName(QStringLiteral("pastePointsAction"));
-    pastePointsAction_->setShortcut(QKeySequence::Paste);
-    importColumnsAction_ = gridMenu_->addAction(icons_[0], QStringLiteral("Importuj kolumny…"));
-    importColumnsAction_->setObjectName(QStringLiteral("importColumnsAction"));
-
-    // The grid's own keys work while the grid (or a cell editor) has the
-    // keyboard; a cell editor keeps its own Ctrl+C, Ctrl+V and Ctrl+Z.
-    for (QAction* action : {undoAction_, redoAction_, copyPointsAction_, pastePointsAction_}) {
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        action->setShortcutVisibleInContextMenu(true);
-        pointGrid_->addAction(action);
-    }
-    // Loading and saving points work from anywhere in the window.
-    loadPointsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    savePointsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    for (QAction* action : {loadPointsAction_, savePointsAction_}) {
-        action->setShortcutContext(Qt::WindowShortcut);
-        action->setShortcutVisibleInContextMenu(true);
-        addAction(action);
-    }
 }
 
 void MainWindow::ConnectHandlers() {
@@ -299,24 +253,13 @@ void MainWindow::ConnectHandlers() {
     Connect(chartButton_, &QPushButton::clicked, this, [this] { emit chartRequested(); });
     Connect(aboutButton_, &QPushButton::clicked, this, [this] { showAbout(); });
     Connect(settingsButton_, &QPushButton::clicked, this, [this] { showSettings(); });
-    Connect(pointGrid_, &StringGrid::Exited, this, [this] { gridExited(); });
     Connect(copyResultAction_, &QAction::triggered, this, [this] { copyResult(); });
     Connect(saveResultAction_, &QAction::triggered, this, [this] { saveResult(); });
     Connect(statisticsAction_, &QAction::triggered, this, [this] { showStatistics(); });
-    Connect(loadPointsAction_, &QAction::triggered, this, [this] { loadPoints(); });
-    Connect(savePointsAction_, &QAction::triggered, this, [this] { savePoints(); });
-    Connect(clearPointsAction_, &QAction::triggered, this, [this] { clearPoints(); });
-    Connect(undoAction_, &QAction::triggered, this, [this] { undo(); });
-    Connect(redoAction_, &QAction::triggered, this, [this] { redo(); });
-    Connect(copyPointsAction_, &QAction::triggered, this, [this] { copyPoints(); });
-    Connect(pastePointsAction_, &QAction::triggered, this, [this] { pastePoints(); });
-    Connect(importColumnsAction_, &QAction::triggered, this, [this] { importColumns(); });
-    connect(undoStack_, &QUndoStack::canUndoChanged, undoAction_, &QAction::setEnabled);
-    connect(undoStack_, &QUndoStack::canRedoChanged, redoAction_, &QAction::setEnabled);
-    connect(pointGrid_, &StringGrid::CellEdited, this,
-            [this](int col, int row, const QString& before, const QString& after) {
-                CellEdited(col, row, before, after);
-            });
+    // The table asks for its point count through the scroll bar's rules,
+    // and new points leave the chart with the old ones until "Oblicz".
+    connect(table_, &PointTable::pointCountRequested, this, [this](int count) { ApplyPointCount(count); });
+    connect(table_, &PointTable::pointsReplaced, this, [this] { chartButton_->setEnabled(false); });
     // F9 and Ctrl+Enter press "Oblicz" from anywhere in the window.
     for (const QKeySequence& keys : {QKeySequence(Qt::Key_F9), QKeySequence(Qt::CTRL | Qt::Key_Return),
                                      QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
@@ -327,13 +270,12 @@ void MainWindow::ConnectHandlers() {
     connect(menuKey, &QShortcut::activated, this, [this] { showContextMenuOfFocus(); });
     connect(resultBox_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { resultMenu_->popup(resultBox_->viewport()->mapToGlobal(at)); });
-    connect(pointGrid_, &StringGrid::ContextMenuRequested, this, [this](QPoint at) { gridMenu_->popup(at); });
 }
 
 bool MainWindow::Start() {
     const bool checkVersion = settings_.LoadAtStartUp();
     if (checkVersion && CheckForUpdate(1)) return false;
-    computeButton_->setIcon(icons_[4]);
+    computeButton_->setIcon(GlyphIcon(Glyph::Compute));
     pointCount_ = 2;
     degree_ = 1;
     pointCountBar_->SetPosition(2);
@@ -342,10 +284,10 @@ bool MainWindow::Start() {
     SetNumber(degreeLabel_, degreeBar_->Position());
     pointGrid_->SetColCount(pointCountBar_->Position() + 1);
     degreeBar_->SetMax(pointCount_ - 1);
-    pointGrid_->SetCell(0, 1, QStringLiteral("X"));
-    pointGrid_->SetCell(0, 2, QStringLiteral("Y"));
-    pointGrid_->SetCell(1, 0, QStringLiteral("(1)"));
-    pointGrid_->SetCell(2, 0, QStringLiteral("(2)"));
+    pointGrid_->SetCell(0, PointTable::kXRow, QStringLiteral("X"));
+    pointGrid_->SetCell(0, PointTable::kYRow, QStringLiteral("Y"));
+    pointGrid_->SetCell(1, PointTable::kHeadingRow, QStringLiteral("(1)"));
+    pointGrid_->SetCell(2, PointTable::kHeadingRow, QStringLiteral("(2)"));
     scrollGridHeight_ = pointGrid_->height() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     return true;
 }
@@ -379,30 +321,23 @@ void MainWindow::degreeChanged() {
 // pointCountChanged, which sets the count and runs this method once more,
 // nested, before this call goes on.
 void MainWindow::ApplyPointCount(int pointCount) {
-    pointCount_ = std::clamp(pointCount, 2, 1000);
+    pointCount_ = std::clamp(pointCount, 2, fit::kMaxPoints);
     pointCountBar_->SetPosition(pointCount_);
     degreeBar_->SetMax(pointCount_ - 1);
     pointGrid_->setFixedHeight(pointCount_ > 10 ? scrollGridHeight_ : kGridDesignHeight);
     SetNumber(pointCountLabel_, pointCount_);
     pointGrid_->SetColCount(pointCount_ + 1);
     for (int k = 1; k <= pointCount_; ++k)
-        pointGrid_->SetCell(k, 0, QStringLiteral("(%1)").arg(QString::fromStdString(IntToStr(k))));
+        pointGrid_->SetCell(k, PointTable::kHeadingRow, QStringLiteral("(%1)").arg(QString::fromStdString(IntToStr(k))));
 }
 
-void MainWindow::PointTexts(std::vector<std::string>& xTexts, std::vector<std::string>& yTexts) const {
-    for (int point = 1; point <= pointCount_; ++point) {
-        xTexts.push_back(pointGrid_->Cell(point, 1).toStdString());
-        yTexts.push_back(pointGrid_->Cell(point, 2).toStdString());
-    }
-}
-
-void MainWindow::gridExited() { pointGrid_->ClearSelectionRect(); }
+void MainWindow::OpenFile(const QString& fileName) { table_->OpenFile(fileName); }
 
 void MainWindow::compute() {
     pointGrid_->CommitEdit();
-    std::vector<std::string> xTexts;
-    std::vector<std::string> yTexts;
-    PointTexts(xTexts, yTexts);
+    const PointTable::Texts texts = table_->PointTexts();
+    const std::vector<std::string>& xTexts = texts.x;
+    const std::vector<std::string>& yTexts = texts.y;
     const char separator = SystemDecimalSeparator();
     if (const auto invalid = fit::FindInvalidCell(xTexts, yTexts, separator)) {
         const char* message = *invalid == fit::CellKind::X ? fit::kInvalidNumberX : fit::kInvalidNumberY;
@@ -472,6 +407,19 @@ void MainWindow::showAbout() {
 void MainWindow::showSettings() {
     SettingsDialog dialog(settings_, this);
     dialog.exec();
+}
+
+// Shift+F10: the context menu of the grid or the result box, whichever has
+// the keyboard, as the menu key opens it.
+void MainWindow::showContextMenuOfFocus() {
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* target = nullptr;
+    if (focus && (focus == pointGrid_ || pointGrid_->isAncestorOf(focus))) target = pointGrid_;
+    if (focus && (focus == resultBox_ || resultBox_->isAncestorOf(focus))) target = resultBox_->viewport();
+    if (!target) return;
+    const QPoint at = target->rect().center();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &menu);
 }
 
 }  // namespace dopas

@@ -4,7 +4,6 @@
 // windows. It gets the settings and the plot data it fills through its
 // constructor and asks for the chart window through a signal.
 
-#include <QIcon>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -14,15 +13,13 @@
 #include "widgets/Dialogs.h"
 
 class QAction;
-class QDragEnterEvent;
-class QDropEvent;
-class QUndoStack;
 class QLabel;
 class QMenu;
 class QPushButton;
 class QFrame;
 
 namespace dopas {
+class PointTable;
 class ResultBox;
 class ScrollBar;
 class StatisticsDialog;
@@ -68,10 +65,6 @@ public:
     // abscissa, so after a computation it lies past the end).
     const fit::FitRange& LastRange() const { return range_; }
 
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-
 signals:
     // "Wykres": show the chart window and bring it to the front.
     void chartRequested();
@@ -81,44 +74,12 @@ private:
     void pointCountChanged();
     void degreeChanged();
     void compute();
-    void gridExited();
     void copyResult();
     void saveResult();
-    void loadPoints();
-    void savePoints();
-    void clearPoints();
     void showAbout();
     void showSettings();
-    void copyPoints();
-    void pastePoints();
-    void importColumns();
-    void undo();
-    void redo();
     void showContextMenuOfFocus();
     void showStatistics();
-
-    // The texts of the x and y rows, all columns (hidden ones too), and the
-    // point count: what undo restores.
-    struct GridSnapshot {
-        int pointCount = 0;
-        std::vector<QString> x, y;
-        bool operator==(const GridSnapshot&) const = default;
-    };
-    GridSnapshot TakeSnapshot() const;
-    void RestoreSnapshot(const GridSnapshot& snapshot);
-    // Runs a change of the grid that undo takes back as one step, named
-    // `what` ("Wklej", "Wczytaj dane", ...).
-    void UndoableChange(const QString& what, const std::function<void()>& change);
-    void CellEdited(int col, int row, const QString& before, const QString& after);
-
-    // The specified load of a point file, and the import of a column file.
-    void LoadPointsFrom(const QString& fileName);
-    // `report`: say how many points were read and which lines passed over.
-    void ImportColumnsFrom(const QString& fileName, bool report);
-    // Puts points read from columns into the grid; false (after a message)
-    // when there are fewer than two; a notice when more than 1000 were found.
-    bool SetPoints(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts,
-                   long long pointsFound);
 
     // Checks the report of a successful computation against the accurate
     // fit: at once for low degrees, else off the user-interface thread.
@@ -127,8 +88,6 @@ private:
     void ClearCheck();
 
     bool CheckForUpdate(int flag);
-    // Appends the x and y texts of the points shown, in point order.
-    void PointTexts(std::vector<std::string>& xTexts, std::vector<std::string>& yTexts) const;
     void BuildControls();
     void BuildMenus();
     void ConnectHandlers();
@@ -152,27 +111,15 @@ private:
     QPushButton* settingsButton_ = nullptr;
     QLabel* gridCaption_ = nullptr;
     StringGrid* pointGrid_ = nullptr;
+    PointTable* table_ = nullptr;
     QMenu* resultMenu_ = nullptr;
     QAction* copyResultAction_ = nullptr;
     QAction* saveResultAction_ = nullptr;
     QAction* statisticsAction_ = nullptr;
     StatisticsDialog* statistics_ = nullptr;
-    QMenu* gridMenu_ = nullptr;
-    QAction* loadPointsAction_ = nullptr;
-    QAction* savePointsAction_ = nullptr;
-    QAction* clearPointsAction_ = nullptr;
-    QAction* undoAction_ = nullptr;
-    QAction* redoAction_ = nullptr;
-    QAction* copyPointsAction_ = nullptr;
-    QAction* pastePointsAction_ = nullptr;
-    QAction* importColumnsAction_ = nullptr;
-    QUndoStack* undoStack_ = nullptr;
     // One save dialog for the data save and the result export, so each
     // offers the name last chosen in either.
     FileDialog saveDialog_;
-    FileDialog openDialog_;
-    FileDialog importDialog_;
-    std::vector<QIcon> icons_;  // 0 load, 1 save, 2 clear, 3 clipboard, 4 "Oblicz"
 
     int pointCount_ = 0;
     int degree_ = 0;

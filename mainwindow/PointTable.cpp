@@ -1,0 +1,404 @@
+#include "mainwindow/PointTable.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QStringList>
+#include <QUndoCommand>
+#include <QUndoStack>
+#include <QUrl>
+#include <algorithm>
+
+#include "config/Settings.h"
+#include "config/Version.h"
+#include "io/ColumnText.h"
+#include "io/LoadNotices.h"
+#include "io/PointFile.h"
+#include "platform/DecimalSeparator.h"
+#include "platform/TextFile.h"
+#include "widgets/Application.h"
+#include "widgets/Glyphs.h"
+#include "widgets/LocalPath.h"
+#include "widgets/StringGrid.h"
+
+namespace dopas {
+namespace {
+
+const QString kCaption = QString::fromUtf8(config::kProductName);
+const QString kDataFileFilter = QStringLiteral("Pliki tekstowe (*.txt);;Wszystkie pliki (*.*)");
+constexpr int kUndoLimit = 100;
+// Column files are read up to this many lines, each up to this many bytes.
+constexpr long long kMaxImportLines = 100000;
+constexpr std::size_t kMaxImportLineBytes = 4096;
+// A file whose first lines look like columns opens as a column file.
+constexpr long long kColumnSniffLines = 50;
+
+// One step of the grid's history. The change has been made when the step is
+// pushed, so the first redo (which QUndoStack runs on push) does nothing.
+class GridChange : public QUndoCommand {
+public:
+    GridChange(const QString& text, std::function<void()> undo, std::function<void()> redo)
+        : QUndoCommand(text), undo_(std::move(undo)), redo_(std::move(redo)) {}
+    void undo() override { undo_(); }
+    void redo() override {
+        if (pushed_) redo_();
+        pushed_ = true;
+    }
+
+private:
+    std::function<void()> undo_;
+    std::function<void()> redo_;
+    bool pushed_ = false;
+};
+
+std::vector<std::string> TextLines(const QString& text) { return SplitLines(text.toStdString()); }
+
+// The first lines of a file, each decoded from UTF-8 or code page 1250.
+std::vector<std::string> FileLines(const QString& fileName, long long maxLines) {
+    std::vector<std::string> lines;
+    ForEachLine(LocalPath(fileName), kMaxImportLineBytes, [&](long long index, std::string_view line, bool) {
+        lines.push_back(io::DecodeText(line));
+        return index + 1 < maxLines;
+    });
+    return lines;
+}
+
+QString LineList(const std::vector<long long>& lines) {
+    QStringList shown;
+    for (std::size_t i = 0; i < lines.size() && i < 10; ++i) shown << QString::number(lines[i]);
+    if (lines.size() > 10) shown << QStringLiteral("…");
+    return shown.join(QStringLiteral(", "));
+}
+
+void Notice(QWidget* owner, const QString& text, MsgIcon icon = MsgIcon::Information) {
+    Dialogs().MessageBox(owner, text, kCaption, icon, MsgButtons::Ok);
+}
+
+}  // namespace
+
+PointTable::PointTable(StringGrid* grid, QWidget* window, config::Settings& settings, FileDialog& saveDialog)
+    : QObject(window),
+      grid_(grid),
+      window_(window),
+      settings_(settings),
+      saveDialog_(saveDialog),
+      openDialog_(FileDialog::Kind::Open, kDataFileFilter, QStringLiteral("txt")),
+      importDialog_(FileDialog::Kind::Open,
+                    QStringLiteral("Pliki kolumn (*.csv *.tsv *.txt *.dat);;Wszystkie pliki (*.*)"), QString()),
+      undoStack_(new QUndoStack(this)) {
+    setObjectName(QStringLiteral("pointTable"));
+    undoStack_->setUndoLimit(kUndoLimit);
+    BuildMenu();
+    Connect(grid_, &StringGrid::Exited, this, [this] { grid_->ClearSelectionRect(); });
+    connect(grid_, &StringGrid::ContextMenuRequested, this, [this](QPoint at) { menu_->popup(at); });
+    connect(grid_, &StringGrid::CellEdited, this, [this](int col, int row, const QString& before, const QString& after) {
+        CellEdited(col, row, before, after);
+    });
+    // Files dropped on the window are opened as a command line names them.
+    window_->setAcceptDrops(true);
+    window_->installEventFilter(this);
+}
+
+void PointTable::BuildMenu() {
+    menu_ = new QMenu(window_);
+    menu_->setObjectName(QStringLiteral("gridMenu"));
+    const auto add = [this](const QIcon& icon, const QString& text, const char* name, auto handler) {
+        QAction* action = icon.isNull() ? menu_->addAction(text) : menu_->addAction(icon, text);
+        action->setObjectName(QString::fromLatin1(name));
+        Connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        return action;
+    };
+    loadPointsAction_ = add(GlyphIcon(Glyph::Load), QStringLiteral("Wczytaj dane"), "loadPointsAction",
+                            &PointTable::loadPoints);
+    savePointsAction_ = add(GlyphIcon(Glyph::Save), QStringLiteral("Zapisz dane"), "savePointsAction",
+                            &PointTable::savePoints);
+    clearPointsAction_ = add(GlyphIcon(Glyph::Clear), QStringLiteral("Wyczyść pola"), "clearPointsAction",
+                             &PointTable::clearPoints);
+    menu_->addSeparator();
+    undoAction_ = add(QIcon(), QStringLiteral("Cofnij"), "undoAction", &PointTable::undo);
+    undoAction_->setShortcut(QKeySequence::Undo);
+    undoAction_->setEnabled(false);
+    redoAction_ = add(QIcon(), QStringLiteral("Ponów"), "redoAction", &PointTable::redo);
+    redoAction_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    redoAction_->setEnabled(false);
+    copyPointsAction_ = add(GlyphIcon(Glyph::Clipboard), QStringLiteral("Kopiuj"), "copyPointsAction",
+                            &PointTable::copyPoints);
+    copyPointsAction_->setShortcut(QKeySequence::Copy);
+    pastePointsAction_ = add(QIcon(), QStringLiteral("Wklej"), "pastePointsAction", &PointTable::pastePoints);
+    pastePointsAction_->setShortcut(QKeySequence::Paste);
+    importColumnsAction_ = add(GlyphIcon(Glyph::Load), QStringLiteral("Importuj kolumny…"), "importColumnsAction",
+                               &PointTable::importColumns);
+    connect(undoStack_, &QUndoStack::canUndoChanged, undoAction_, &QAction::setEnabled);
+    connect(undoStack_, &QUndoStack::canRedoChanged, redoAction_, &QAction::setEnabled);
+
+    // The grid's own keys work while the grid (or a cell editor) has the
+    // keyboard; a cell editor keeps its own Ctrl+C, Ctrl+V and Ctrl+Z.
+    for (QAction* action : {undoAction_, redoAction_, copyPointsAction_, pastePointsAction_}) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        action->setShortcutVisibleInContextMenu(true);
+        grid_->addAction(action);
+    }
+    // Loading and saving points work from anywhere in the window.
+    loadPointsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    savePointsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    for (QAction* action : {loadPointsAction_, savePointsAction_}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setShortcutVisibleInContextMenu(true);
+        window_->addAction(action);
+    }
+}
+
+int PointTable::PointCount() const { return grid_->ColCount() - 1; }
+
+QString PointTable::Cell(int point, Row row) const { return grid_->Cell(point, row); }
+
+void PointTable::SetCell(int point, Row row, const QString& text) { grid_->SetCell(point, row, text); }
+
+PointTable::Texts PointTable::PointTexts() const {
+    Texts texts;
+    const int n = PointCount();
+    texts.x.reserve(static_cast<std::size_t>(n));
+    texts.y.reserve(static_cast<std::size_t>(n));
+    for (int point = 1; point <= n; ++point) {
+        texts.x.push_back(Cell(point, kXRow).toStdString());
+        texts.y.push_back(Cell(point, kYRow).toStdString());
+    }
+    return texts;
+}
+
+// ---------------------------------------------------------------------------
+// History.
+
+PointTable::Snapshot PointTable::TakeSnapshot() const {
+    Snapshot snapshot;
+    snapshot.pointCount = PointCount();
+    snapshot.x.reserve(fit::kMaxPoints + 1);
+    snapshot.y.reserve(fit::kMaxPoints + 1);
+    for (int col = 0; col <= fit::kMaxPoints; ++col) {
+        snapshot.x.push_back(grid_->Cell(col, kXRow));
+        snapshot.y.push_back(grid_->Cell(col, kYRow));
+    }
+    return snapshot;
+}
+
+void PointTable::RestoreSnapshot(const Snapshot& snapshot) {
+    grid_->CommitEdit();
+    emit pointCountRequested(snapshot.pointCount);
+    for (int col = 0; col <= fit::kMaxPoints; ++col) {
+        if (grid_->Cell(col, kXRow) != snapshot.x[col]) grid_->SetCell(col, kXRow, snapshot.x[col]);
+        if (grid_->Cell(col, kYRow) != snapshot.y[col]) grid_->SetCell(col, kYRow, snapshot.y[col]);
+    }
+}
+
+void PointTable::UndoableChange(const QString& what, const std::function<void()>& change) {
+    const Snapshot before = TakeSnapshot();
+    change();
+    Snapshot after = TakeSnapshot();
+    if (after == before) return;
+    undoStack_->push(new GridChange(
+        what, [this, before] { RestoreSnapshot(before); }, [this, after] { RestoreSnapshot(after); }));
+}
+
+void PointTable::CellEdited(int col, int row, const QString& before, const QString& after) {
+    undoStack_->push(new GridChange(
+        QStringLiteral("Edycja komórki"), [this, col, row, before] { grid_->SetCell(col, row, before); },
+        [this, col, row, after] { grid_->SetCell(col, row, after); }));
+}
+
+void PointTable::undo() {
+    grid_->CommitEdit();
+    undoStack_->undo();
+}
+
+void PointTable::redo() {
+    grid_->CommitEdit();
+    undoStack_->redo();
+}
+
+// ---------------------------------------------------------------------------
+// Data files.
+
+// Asks for a file, sets the point count from its lines and fills the grid
+// in the layout in force; a value the number check refuses becomes "0",
+// and the user is told how many were replaced. A file of fewer than four
+// lines is refused with a message and changes nothing. A file that cannot
+// be read throws EFOpenError before anything changes. Undo takes the load
+// back.
+void PointTable::loadPoints() {
+    if (!openDialog_.Execute(window_)) return;
+    LoadPointsFrom(openDialog_.FileName());
+}
+
+void PointTable::LoadPointsFrom(const QString& fileName) {
+    const bool seriesLayout = settings_.SeriesLayout();
+    io::PointFileContents file = io::ReadPointFile(LocalPath(fileName), seriesLayout);
+    if (file.xTexts.size() < 2) {
+        Notice(window_,
+               QStringLiteral("Plik zawiera za mało wartości dla dwóch punktów: potrzebne są co najmniej 4 wiersze."),
+               MsgIcon::Warning);
+        return;
+    }
+
+    grid_->CommitEdit();
+    const io::Replacement replaced = io::ReplaceNonNumbers(file, seriesLayout, SystemDecimalSeparator());
+    UndoableChange(QStringLiteral("Wczytaj dane"), [&] {
+        emit pointCountRequested(static_cast<int>(file.xTexts.size()));
+        const int n = std::min(PointCount(), static_cast<int>(file.xTexts.size()));
+        for (int i = 0; i < n; ++i) {
+            SetCell(i + 1, kXRow, QString::fromStdString(file.xTexts[i]));
+            SetCell(i + 1, kYRow, QString::fromStdString(file.yTexts[i]));
+        }
+    });
+
+    if (replaced.count > 0)
+        Notice(window_, QString::fromStdString(io::ReplacedValuesText(replaced.count, replaced.firstLine)));
+    if (file.pointsInFile > io::kMaxPoints)
+        Notice(window_, QString::fromStdString(io::TooManyPointsText(file.pointsInFile)));
+}
+
+// Asks for a file and writes the grid's points to it in the layout in
+// force, texts unchanged. Throws EFCreateError; a previous file then stays whole.
+void PointTable::savePoints() {
+    if (!saveDialog_.Execute(window_)) return;
+    grid_->CommitEdit();
+    const Texts texts = PointTexts();
+    io::WritePointFile(LocalPath(saveDialog_.FileName()), texts.x, texts.y, settings_.SeriesLayout());
+}
+
+// Empties the x and y rows (labels and hidden columns too) and writes the
+// labels "X" and "Y" back.
+void PointTable::clearPoints() {
+    grid_->CommitEdit();
+    UndoableChange(QStringLiteral("Wyczyść pola"), [this] {
+        grid_->ClearRow(kXRow);
+        grid_->ClearRow(kYRow);
+        grid_->SetCell(0, kXRow, QStringLiteral("X"));
+        grid_->SetCell(0, kYRow, QStringLiteral("Y"));
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Spreadsheet commands.
+
+// The selected data cells (or all points when nothing is selected) as
+// lines of x and y separated by a tab, which a spreadsheet pastes into two
+// columns; a selection within one row gives one value per line.
+void PointTable::copyPoints() {
+    grid_->CommitEdit();
+    int left = 1, right = PointCount(), top = kXRow, bottom = kYRow;
+    const QModelIndexList selected = grid_->selectionModel()->selectedIndexes();
+    if (!selected.isEmpty()) {
+        left = right = selected.front().column() + 1;
+        top = bottom = selected.front().row() + 1;
+        for (const QModelIndex& index : selected) {
+            left = std::min(left, index.column() + 1);
+            right = std::max(right, index.column() + 1);
+            top = std::min(top, index.row() + 1);
+            bottom = std::max(bottom, index.row() + 1);
+        }
+    }
+    QString text;
+    for (int col = left; col <= right; ++col) {
+        QStringList cells;
+        for (int row = top; row <= bottom; ++row) cells << grid_->Cell(col, row);
+        text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    }
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void PointTable::pastePoints() {
+    const QString text = QGuiApplication::clipboard()->text();
+    if (text.isEmpty()) return;
+    grid_->CommitEdit();
+    const char separator = SystemDecimalSeparator();
+    if (io::IsSingleValue(text.toStdString())) {
+        // One value: into the current cell, as typing it would.
+        const int col = std::max(1, grid_->CurrentCol());
+        const int row = std::max(1, grid_->CurrentRow());
+        UndoableChange(QStringLiteral("Wklej"), [&] {
+            grid_->SetCell(col, row, QString::fromStdString(io::CellValue(text.toStdString(), separator)));
+        });
+        return;
+    }
+    const io::ColumnPoints points = io::ReadColumns(TextLines(text), separator, io::kMaxPoints);
+    SetPoints(points.xTexts, points.yTexts, points.pointsFound);
+}
+
+bool PointTable::SetPoints(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts,
+                           long long pointsFound) {
+    if (xTexts.size() < 2) {
+        Notice(window_,
+               QStringLiteral("Nie znaleziono dwóch punktów: potrzebne są co najmniej dwa wiersze z wartościami x i y."),
+               MsgIcon::Warning);
+        return false;
+    }
+    UndoableChange(QStringLiteral("Wklej"), [&] {
+        emit pointCountRequested(static_cast<int>(xTexts.size()));
+        for (std::size_t i = 0; i < xTexts.size(); ++i) {
+            SetCell(static_cast<int>(i) + 1, kXRow, QString::fromStdString(xTexts[i]));
+            SetCell(static_cast<int>(i) + 1, kYRow, QString::fromStdString(yTexts[i]));
+        }
+    });
+    emit pointsReplaced();
+    if (pointsFound > io::kMaxPoints)
+        Notice(window_, QStringLiteral("Znaleziono %1 %2. Wczytano tylko pierwsze %3.")
+                            .arg(pointsFound)
+                            .arg(QString::fromStdString(io::PolishForm(pointsFound, "punkt", "punkty", "punktów")))
+                            .arg(io::kMaxPoints));
+    return true;
+}
+
+void PointTable::importColumns() {
+    if (!importDialog_.Execute(window_)) return;
+    ImportColumnsFrom(importDialog_.FileName(), true);
+}
+
+void PointTable::ImportColumnsFrom(const QString& fileName, bool report) {
+    const io::ColumnPoints points =
+        io::ReadColumns(FileLines(fileName, kMaxImportLines), SystemDecimalSeparator(), io::kMaxPoints);
+    grid_->CommitEdit();
+    if (!SetPoints(points.xTexts, points.yTexts, points.pointsFound) || !report) return;
+    QString text = QStringLiteral("Wczytano %1 %2 z pliku %3.")
+                       .arg(points.xTexts.size())
+                       .arg(QString::fromStdString(io::PolishForm(static_cast<long long>(points.xTexts.size()),
+                                                                  "punkt", "punkty", "punktów")))
+                       .arg(QFileInfo(fileName).fileName());
+    if (!points.skippedLines.empty())
+        text += QStringLiteral("\nPominięte wiersze: %1.").arg(LineList(points.skippedLines));
+    Notice(window_, text);
+}
+
+void PointTable::OpenFile(const QString& fileName) {
+    // Opened without asking, the file needs no report of what was read.
+    if (io::LooksLikeColumns(FileLines(fileName, kColumnSniffLines)))
+        ImportColumnsFrom(fileName, false);
+    else
+        LoadPointsFrom(fileName);
+}
+
+bool PointTable::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != window_) return false;
+    if (event->type() == QEvent::DragEnter) {
+        auto* enter = static_cast<QDragEnterEvent*>(event);
+        const QList<QUrl> urls = enter->mimeData()->urls();
+        if (!urls.isEmpty() && urls.front().isLocalFile()) enter->acceptProposedAction();
+        return true;
+    }
+    if (event->type() == QEvent::Drop) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QList<QUrl> urls = drop->mimeData()->urls();
+        if (urls.isEmpty() || !urls.front().isLocalFile()) return true;
+        drop->acceptProposedAction();
+        const QString fileName = urls.front().toLocalFile();
+        RunHandler([this, fileName] { OpenFile(fileName); });
+        return true;
+    }
+    return false;
+}
+
+}  // namespace dopas

@@ -1,0 +1,128 @@
+#pragma once
+// The table of points: the grid's texts in a row of x and a row of y (one
+// column per point), their history for undo, and every command that
+// changes or reads them as a whole: load and save a data file, clear,
+// copy, paste, import a column file, and open a dropped or named file. It
+// knows nothing of the fit; the main window reads the texts at "Oblicz".
+//
+// The point count is the main window's (its scroll bar): the table asks for
+// a new one through pointCountRequested, connected directly, and reads it
+// back from the grid's columns.
+
+#include <QIcon>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "widgets/Dialogs.h"
+
+class QAction;
+class QMenu;
+class QUndoStack;
+class QWidget;
+
+namespace dopas {
+
+class StringGrid;
+namespace config {
+class Settings;
+}
+
+class PointTable : public QObject {
+    Q_OBJECT
+public:
+    // The grid's rows: the headings, then x and y of every point.
+    enum Row { kHeadingRow = 0, kXRow = 1, kYRow = 2 };
+
+    // The texts of the points shown, in point order.
+    struct Texts {
+        std::vector<std::string> x;
+        std::vector<std::string> y;
+    };
+
+    // `window` hosts the menu, the dialogs and the window-wide keys (Ctrl+O,
+    // Ctrl+S) and takes files dropped on it. `saveDialog` is shared with the
+    // result export, so each offers the name last chosen in either.
+    PointTable(StringGrid* grid, QWidget* window, config::Settings& settings, FileDialog& saveDialog);
+
+    int PointCount() const;
+    QString Cell(int point, Row row) const;
+    void SetCell(int point, Row row, const QString& text);
+    Texts PointTexts() const;
+
+    // Opens a file dropped on the window or named on the command line: a
+    // file of two columns through the column import, any other as
+    // "Wczytaj dane" reads it.
+    void OpenFile(const QString& fileName);
+
+    // The grid's context menu (load, save, clear, undo, redo, copy, paste,
+    // import).
+    QMenu* Menu() const { return menu_; }
+
+signals:
+    // The table needs this many points shown (the main window's count).
+    void pointCountRequested(int pointCount);
+    // The whole table was replaced (a load, a paste, an import): the chart
+    // shows the old points until the next computation.
+    void pointsReplaced();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Handlers of the menu.
+    void loadPoints();
+    void savePoints();
+    void clearPoints();
+    void copyPoints();
+    void pastePoints();
+    void importColumns();
+    void undo();
+    void redo();
+
+    // The texts of the x and y rows, all columns (hidden ones too), and the
+    // point count: what undo restores.
+    struct Snapshot {
+        int pointCount = 0;
+        std::vector<QString> x, y;
+        bool operator==(const Snapshot&) const = default;
+    };
+    Snapshot TakeSnapshot() const;
+    void RestoreSnapshot(const Snapshot& snapshot);
+    // Runs a change of the grid that undo takes back as one step, named
+    // `what` ("Wklej", "Wczytaj dane", ...).
+    void UndoableChange(const QString& what, const std::function<void()>& change);
+    void CellEdited(int col, int row, const QString& before, const QString& after);
+
+    // The specified load of a point file, and the import of a column file.
+    void LoadPointsFrom(const QString& fileName);
+    // `report`: say how many points were read and which lines passed over.
+    void ImportColumnsFrom(const QString& fileName, bool report);
+    // Puts points read from columns into the grid; false (after a message)
+    // when there are fewer than two; a notice when more than the program
+    // takes were found.
+    bool SetPoints(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts,
+                   long long pointsFound);
+    void BuildMenu();
+
+    StringGrid* grid_;
+    QWidget* window_;
+    config::Settings& settings_;
+    FileDialog& saveDialog_;
+    FileDialog openDialog_;
+    FileDialog importDialog_;
+    QUndoStack* undoStack_;
+    QMenu* menu_ = nullptr;
+    QAction* loadPointsAction_ = nullptr;
+    QAction* savePointsAction_ = nullptr;
+    QAction* clearPointsAction_ = nullptr;
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
+    QAction* copyPointsAction_ = nullptr;
+    QAction* pastePointsAction_ = nullptr;
+    QAction* importColumnsAction_ = nullptr;
+};
+
+}  // namespace dopas
