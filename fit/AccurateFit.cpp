@@ -301,8 +301,19 @@ std::vector<DD> VandermondeR(const Recurrence& basis, DD c, DD halfWidth) {
     return R;
 }
 
+// The power iteration of the condition estimate: it stops when an estimate
+// grows by less than this part (a few digits are all a condition needs), or
+// after this many steps (it converges from below, so a cut estimate is
+// still a lower bound).
+constexpr double kPowerIterationSettled = 1e-6;
+constexpr int kMaxPowerIterations = 200;
+
+// The power iteration's start: all components positive and unequal, so it
+// has no special alignment with any singular vector of the matrices met.
+double PowerIterationStart(int i) { return 1.0 + 0.5 * std::sin(1.0 + 3.0 * i); }
+
 // The largest singular value of a p x p matrix (the hi parts of `a`, row
-// major), by power iteration on a'a from a start with no special alignment.
+// major), by power iteration on a'a.
 double LargestSingularValue(const std::vector<DD>& a, int p) {
     double scale = 0.0;
     for (const DD& v : a) {
@@ -314,9 +325,9 @@ double LargestSingularValue(const std::vector<DD>& a, int p) {
     for (std::size_t i = 0; i < a.size(); ++i) m[i] = a[i].hi / scale;
 
     std::vector<double> v(p), u(p);
-    for (int i = 0; i < p; ++i) v[i] = 1.0 + 0.5 * std::sin(1.0 + 3.0 * i);
+    for (int i = 0; i < p; ++i) v[i] = PowerIterationStart(i);
     double estimate = 0.0;
-    for (int iteration = 0; iteration < 200; ++iteration) {
+    for (int iteration = 0; iteration < kMaxPowerIterations; ++iteration) {
         double vNorm = 0.0;
         for (double e : v) vNorm += e * e;
         vNorm = std::sqrt(vNorm);
@@ -335,7 +346,7 @@ double LargestSingularValue(const std::vector<DD>& a, int p) {
         std::fill(v.begin(), v.end(), 0.0);
         for (int r = 0; r < p; ++r)
             for (int col = 0; col < p; ++col) v[col] += m[static_cast<std::size_t>(r) * p + col] * u[r];
-        if (estimate - previous <= 1e-6 * estimate) break;
+        if (estimate - previous <= kPowerIterationSettled * estimate) break;
     }
     return estimate * scale;
 }

@@ -60,12 +60,13 @@ public:
     EAbort() : Exception("Operation aborted") {}
 };
 
-// Text of the application's error report for an error: its message, with a
-// full stop added when the message ends in a letter or digit. Returns an
-// empty optional-like empty string for EAbort (nothing is shown).
-// Non-program errors: std::bad_alloc reads "Out of memory", any other
-// std::exception its what(), anything else the empty message.
+// Whether an error ends its handler without any report (EAbort).
 bool IsSilent(const std::exception& error);
+// Text of the application's error report for an error: its message, with a
+// full stop added when the message ends in a letter or digit (Polish
+// letters count). Non-program errors: std::bad_alloc reads "Out of memory",
+// any other std::exception its what(). EAbort gives the empty text
+// (nothing is shown).
 std::string ErrorReportText(const std::exception& error);
 std::string ErrorReportText(const std::string& message);
 
