@@ -109,6 +109,28 @@ void CapturingSink::Coefficient(int power, double value) {
     next_.Coefficient(power, value);
 }
 
+void RecordedOutput::AppendLine(const std::string& line) {
+    events_.push_back({Kind::Line, Series::Points, 0, 0, line, 0});
+}
+
+void RecordedOutput::AddPoint(Series series, double x, double y, const std::string& label, std::uint32_t colour) {
+    events_.push_back({Kind::Point, series, x, y, label, colour});
+}
+
+void RecordedOutput::Coefficient(int power, double value) {
+    events_.push_back({Kind::Coefficient, Series::Points, static_cast<double>(power), value, {}, 0});
+}
+
+void RecordedOutput::Replay(FitSink& sink) const {
+    for (const Event& e : events_) {
+        switch (e.kind) {
+            case Kind::Line: sink.AppendLine(e.text); break;
+            case Kind::Point: sink.AddPoint(e.series, e.x, e.y, e.text, e.colour); break;
+            case Kind::Coefficient: sink.Coefficient(static_cast<int>(e.x), e.y); break;
+        }
+    }
+}
+
 FitOutcome RunFit(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts,
                   int degree, char decimalSeparator, FitSink& sink, FitRange& range) {
     if (xTexts.size() != yTexts.size()) throw std::invalid_argument("x and y texts differ in number");

@@ -58,6 +58,29 @@ private:
     FitSink& next_;
 };
 
+// Records a computation's output in the order it is made, to hand it to
+// another sink later (a computation run on a worker thread is shown by the
+// window's thread when it ends).
+class RecordedOutput : public FitSink {
+public:
+    void AppendLine(const std::string& line) override;
+    void AddPoint(Series series, double x, double y, const std::string& label, std::uint32_t colour) override;
+    void Coefficient(int power, double value) override;
+    // Hands every line, point and coefficient on, in the order received.
+    void Replay(FitSink& sink) const;
+
+private:
+    enum class Kind { Line, Point, Coefficient };
+    struct Event {
+        Kind kind;
+        Series series;
+        double x, y;  // a point; for a coefficient, x is the power and y the value
+        std::string text;  // a line, or a point's label
+        std::uint32_t colour;
+    };
+    std::vector<Event> events_;
+};
+
 // The abscissa range of a computation: the smallest and largest x of the
 // points and the curve's step; the curve pass then advances minX as its
 // running abscissa.

@@ -29,6 +29,7 @@
 #include "mainwindow/ResultBox.h"
 #include "fit/PlotData.h"
 #include "platform/DecimalSeparator.h"
+#include "platform/Memory.h"
 #include "platform/NumberText.h"
 #include "widgets/Application.h"
 #include "widgets/Fonts.h"
@@ -85,6 +86,12 @@ private:
     QPlainTextEdit* resultBox_;
     fit::PlotData& plot_;
 };
+
+// Up to this degree the program's own computation (about m^3 / 3 row
+// operations of its elimination) takes well under a millisecond and runs at
+// once; above it, on a worker thread (at degree 999 it takes about half a
+// second).
+constexpr int kComputeAtOnceDegree = 100;
 
 // Up to this degree the accurate fit and its comparison take a few
 // milliseconds at 1000 points and run at once; above it they run off the
@@ -335,11 +342,9 @@ void MainWindow::OpenFile(const QString& fileName) { table_->OpenFile(fileName);
 
 void MainWindow::compute() {
     pointGrid_->CommitEdit();
-    const PointTable::Texts texts = table_->PointTexts();
-    const std::vector<std::string>& xTexts = texts.x;
-    const std::vector<std::string>& yTexts = texts.y;
+    PointTable::Texts texts = table_->PointTexts();
     const char separator = SystemDecimalSeparator();
-    if (const auto invalid = fit::FindInvalidCell(xTexts, yTexts, separator)) {
+    if (const auto invalid = fit::FindInvalidCell(texts.x, texts.y, separator)) {
         const char* message = *invalid == fit::CellKind::X ? fit::kInvalidNumberX : fit::kInvalidNumberY;
         Dialogs().MessageBox(this, QString::fromUtf8(message), QString::fromUtf8(fit::kInvalidNumberCaption),
                              MsgIcon::Error, MsgButtons::Ok);
@@ -350,6 +355,10 @@ void MainWindow::compute() {
     ClearCheck();
     plot_.Clear();
 
+    if (degree_ > kComputeAtOnceDegree) {
+        ComputeInBackground(std::move(texts), separator);
+        return;
+    }
     fit::FitOutcome outcome;
     WindowFitSink sink(resultBox_, plot_);
     // The points as the computation reads them and the coefficients it
@@ -359,12 +368,63 @@ void MainWindow::compute() {
         const WaitCursor wait;
         // The range is the window's own, written as the computation goes, so
         // an error leaves what was worked out before it.
-        outcome = fit::RunFit(xTexts, yTexts, degree_, separator, capture, range_);
+        outcome = fit::RunFit(texts.x, texts.y, degree_, separator, capture, range_);
     }
+    FinishComputation(outcome, capture);
+}
+
+void MainWindow::FinishComputation(fit::FitOutcome outcome, const fit::CapturingSink& capture) {
     if (outcome == fit::FitOutcome::Success) CheckReport(capture.points, capture.coefficients);
     if (outcome == fit::FitOutcome::Singular)
         Dialogs().MessageBox(this, QString::fromUtf8(fit::kSingularMessage), QStringLiteral("Warning"),
                              MsgIcon::Warning, MsgButtons::Ok);
+    ReturnFreeMemory();
+}
+
+// The same computation on a worker thread, for degrees whose elimination
+// takes long enough to be felt: the window keeps repainting and answering
+// while the points, the count and the degree wait (they are locked, so the
+// result belongs to the data at the press). The output is recorded as it is
+// made and handed to the result box and the plot data in the same order
+// when the computation ends, an error included: the output before it, then
+// the error's report, as at once.
+void MainWindow::ComputeInBackground(PointTable::Texts texts, char separator) {
+    SetComputing(true);
+    auto* watcher = new QFutureWatcher<BackgroundRun>(this);
+    connect(watcher, &QFutureWatcher<BackgroundRun>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        BackgroundRun run = watcher->result();
+        SetComputing(false);
+        RunHandler([&] {
+            WindowFitSink sink(resultBox_, plot_);
+            fit::CapturingSink capture(sink);
+            run.output.Replay(capture);
+            range_ = run.range;
+            if (run.error) std::rethrow_exception(run.error);
+            FinishComputation(run.outcome, capture);
+        });
+    });
+    const int degree = degree_;
+    watcher->setFuture(QtConcurrent::run([texts = std::move(texts), degree, separator] {
+        BackgroundRun run;
+        try {
+            run.outcome = fit::RunFit(texts.x, texts.y, degree, separator, run.output, run.range);
+        } catch (...) {
+            run.error = std::current_exception();
+        }
+        return run;
+    }));
+}
+
+void MainWindow::SetComputing(bool computing) {
+    computing_ = computing;
+    for (QWidget* control : std::initializer_list<QWidget*>{computeButton_, pointCountBar_, degreeBar_})
+        control->setEnabled(!computing);
+    table_->SetLocked(computing);
+    if (computing)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
 }
 
 void MainWindow::ClearCheck() {

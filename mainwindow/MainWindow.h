@@ -5,11 +5,13 @@
 // constructor and asks for the chart window through a signal.
 
 #include <QWidget>
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "fit/Fit.h"
+#include "mainwindow/PointTable.h"
 #include "widgets/Dialogs.h"
 
 class QAction;
@@ -19,7 +21,6 @@ class QPushButton;
 class QFrame;
 
 namespace dopas {
-class PointTable;
 class ResultBox;
 class ScrollBar;
 class StatisticsDialog;
@@ -60,6 +61,8 @@ public:
 
     int PointCount() const { return pointCount_; }
     int Degree() const { return degree_; }
+    // A computation is running in the background (a high degree).
+    bool Computing() const { return computing_; }
     // The abscissa range of the last computation: its smallest and largest
     // x and the curve's step (the smallest x is the curve pass's running
     // abscissa, so after a computation it lies past the end).
@@ -80,6 +83,21 @@ private:
     void showSettings();
     void showContextMenuOfFocus();
     void showStatistics();
+
+    // The computation's output recorded on a worker thread, and how it ended.
+    struct BackgroundRun {
+        fit::RecordedOutput output;
+        fit::FitRange range;
+        fit::FitOutcome outcome = fit::FitOutcome::Singular;
+        std::exception_ptr error;
+    };
+    void ComputeInBackground(PointTable::Texts texts, char separator);
+    // Locks the data controls (the points, their count, the degree and
+    // "Oblicz") while a computation runs in the background.
+    void SetComputing(bool computing);
+    // After the output of a computation: the check and the statistics of a
+    // report, or the message that the system is singular.
+    void FinishComputation(fit::FitOutcome outcome, const fit::CapturingSink& capture);
 
     // Checks the report of a successful computation against the accurate
     // fit: at once for low degrees, else off the user-interface thread.
@@ -126,6 +144,7 @@ private:
     int scrollGridHeight_ = 0;  // the grid's height while it shows its scroll bar
     fit::FitRange range_;
     int checkRun_ = 0;  // the check of the last computation; older results are dropped
+    bool computing_ = false;  // a computation runs in the background
 };
 
 }  // namespace dopas

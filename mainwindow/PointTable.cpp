@@ -93,6 +93,7 @@ PointTable::PointTable(StringGrid* grid, QWidget* window, config::Settings& sett
       undoStack_(new QUndoStack(this)) {
     setObjectName(QStringLiteral("pointTable"));
     undoStack_->setUndoLimit(kUndoLimit);
+    editTriggers_ = grid_->editTriggers();
     BuildMenu();
     Connect(grid_, &StringGrid::Exited, this, [this] { grid_->ClearSelectionRect(); });
     connect(grid_, &StringGrid::ContextMenuRequested, this, [this](QPoint at) { menu_->popup(at); });
@@ -133,8 +134,8 @@ void PointTable::BuildMenu() {
     pastePointsAction_->setShortcut(QKeySequence::Paste);
     importColumnsAction_ = add(GlyphIcon(Glyph::Load), QStringLiteral("Importuj kolumny…"), "importColumnsAction",
                                &PointTable::importColumns);
-    connect(undoStack_, &QUndoStack::canUndoChanged, undoAction_, &QAction::setEnabled);
-    connect(undoStack_, &QUndoStack::canRedoChanged, redoAction_, &QAction::setEnabled);
+    connect(undoStack_, &QUndoStack::canUndoChanged, undoAction_, [this](bool can) { undoAction_->setEnabled(can && !locked_); });
+    connect(undoStack_, &QUndoStack::canRedoChanged, redoAction_, [this](bool can) { redoAction_->setEnabled(can && !locked_); });
 
     // The grid's own keys work while the grid (or a cell editor) has the
     // keyboard; a cell editor keeps its own Ctrl+C, Ctrl+V and Ctrl+Z.
@@ -383,6 +384,7 @@ void PointTable::OpenFile(const QString& fileName) {
 
 bool PointTable::eventFilter(QObject* watched, QEvent* event) {
     if (watched != window_) return false;
+    if (locked_ && (event->type() == QEvent::DragEnter || event->type() == QEvent::Drop)) return true;
     if (event->type() == QEvent::DragEnter) {
         auto* enter = static_cast<QDragEnterEvent*>(event);
         const QList<QUrl> urls = enter->mimeData()->urls();
@@ -399,6 +401,17 @@ bool PointTable::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return false;
+}
+
+void PointTable::SetLocked(bool locked) {
+    if (locked == locked_) return;
+    locked_ = locked;
+    grid_->CommitEdit();
+    grid_->setEditTriggers(locked ? QAbstractItemView::NoEditTriggers : editTriggers_);
+    for (QAction* action : {loadPointsAction_, clearPointsAction_, pastePointsAction_, importColumnsAction_})
+        action->setEnabled(!locked);
+    undoAction_->setEnabled(!locked && undoStack_->canUndo());
+    redoAction_->setEnabled(!locked && undoStack_->canRedo());
 }
 
 }  // namespace dopas

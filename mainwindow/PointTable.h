@@ -10,6 +10,7 @@
 // back from the grid's columns.
 
 #include <QIcon>
+#include <QAbstractItemView>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -60,6 +61,11 @@ public:
     // The grid's context menu (load, save, clear, undo, redo, copy, paste,
     // import).
     QMenu* Menu() const { return menu_; }
+
+    // While locked the points cannot change: no typing, load, clear, undo,
+    // redo, paste, import or drop; copying and saving them still work.
+    void SetLocked(bool locked);
+    bool Locked() const { return locked_; }
 
 signals:
     // The table needs this many points shown (the main window's count).
@@ -123,6 +129,8 @@ private:
     QAction* copyPointsAction_ = nullptr;
     QAction* pastePointsAction_ = nullptr;
     QAction* importColumnsAction_ = nullptr;
+    bool locked_ = false;
+    QAbstractItemView::EditTriggers editTriggers_;  // the grid's own, restored when unlocked
 };
 
 }  // namespace dopas

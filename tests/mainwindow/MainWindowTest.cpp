@@ -1,6 +1,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 #include "chart/ChartWindow.h"
@@ -20,6 +22,7 @@
 #include "dialogs/SettingsDialog.h"
 #include "fit/Fit.h"
 #include "fit/PlotData.h"
+#include "platform/NumberText.h"
 #include "platform/DecimalSeparator.h"
 #include "support/FindChild.h"
 #include "support/ScriptedDialogs.h"
@@ -448,6 +451,75 @@ TEST_F(MainWindowTest, TheProgramEndsAtOnceWhenTheVersionCheckSaysSo) {
     ASSERT_TRUE(process.waitForFinished(20000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A high degree is computed on a worker thread: the data controls wait, the
+// report is the computation's own, byte for byte, and belongs to the points
+// at the press; an error still shows the output made before it, then its
+// report.
+TEST_F(MainWindowTest, AHighDegreeIsComputedInTheBackgroundWithTheDataLocked) {
+    StartWithoutCheck();
+    const auto place = [&](int n, const std::function<std::pair<QString, QString>(int)>& point) {
+        form->ApplyPointCount(n);
+        for (int i = 0; i < n; ++i) {
+            const auto [x, y] = point(i);
+            Grid()->SetCell(i + 1, 1, x);
+            Grid()->SetCell(i + 1, 2, y);
+        }
+    };
+    std::vector<std::string> xs, ys;
+    place(400, [&](int i) {
+        const QString x = QString::fromStdString(dopas::FloatToStr(i / 399.0, dopas::SystemDecimalSeparator()));
+        const QString y = QString::fromStdString(dopas::FloatToStr((i * 37 % 11) / 7.0, dopas::SystemDecimalSeparator()));
+        xs.push_back(x.toStdString());
+        ys.push_back(y.toStdString());
+        return std::pair{x, y};
+    });
+    Bar("degreeBar")->SetPosition(150);
+    Compute();
+    ASSERT_TRUE(form->Computing());
+    for (const char* control : {"computeButton", "pointCountBar", "degreeBar"})
+        EXPECT_FALSE(Child<QWidget>(form.get(), control)->isEnabled()) << control;
+    EXPECT_FALSE(Child<QAction>(form.get(), "pastePointsAction")->isEnabled());
+    EXPECT_FALSE(Child<QAction>(form.get(), "loadPointsAction")->isEnabled());
+    EXPECT_TRUE(Child<QAction>(form.get(), "savePointsAction")->isEnabled());
+    EXPECT_EQ(Grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->Computing(), 30000);
+
+    for (const char* control : {"computeButton", "pointCountBar", "degreeBar"})
+        EXPECT_TRUE(Child<QWidget>(form.get(), control)->isEnabled()) << control;
+    EXPECT_TRUE(Child<QAction>(form.get(), "loadPointsAction")->isEnabled());
+    EXPECT_NE(Grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    struct Lines : dopas::fit::FitSink {
+        QString text;
+        void AppendLine(const std::string& line) override { text += QString::fromStdString(line) + '\n'; }
+        void AddPoint(dopas::fit::Series, double, double, const std::string&, std::uint32_t) override {}
+    } own;
+    dopas::fit::FitRange range;
+    ASSERT_EQ(dopas::fit::RunFit(xs, ys, 150, dopas::SystemDecimalSeparator(), own, range),
+              dopas::fit::FitOutcome::Success);
+    EXPECT_EQ(ResultBox()->toPlainText() + "\n", own.text);
+    EXPECT_EQ(plot.points.Count(), 400);
+    EXPECT_EQ(plot.deviations.Count(), 400);
+    EXPECT_EQ(form->LastRange().minX, range.minX);
+    EXPECT_EQ(form->LastRange().step, range.step);
+
+    // x up to 151 at degree 150: x^300 overflows in the power sums; the
+    // points read before stay in the plot data and the report follows.
+    dialogs.messages.clear();
+    place(151, [](int i) { return std::pair{QString::number(i + 1), QStringLiteral("1")}; });
+    Bar("degreeBar")->SetPosition(150);
+    Compute();
+    QTRY_VERIFY_WITH_TIMEOUT(!form->Computing(), 30000);
+    ASSERT_EQ(dialogs.messages.size(), 1U);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Floating point overflow."));
+    EXPECT_TRUE(ResultBox()->toPlainText().isEmpty());
+    EXPECT_EQ(plot.points.Count(), 151);
+    EXPECT_TRUE(Button("computeButton")->isEnabled());
 }
 
 }  // namespace
