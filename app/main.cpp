@@ -11,10 +11,12 @@
 #include "config/Version.h"
 #include "fit/PlotData.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/Memory.h"
 #include "widgets/Application.h"
 #include "widgets/Glyphs.h"
 
 int main(int argc, char** argv) {
+    dopas::ReturnLargeBlocksAtOnce();
     // Qt sees only the program's name; the one argument the program takes,
     // a file to open, is its own.
     int qtArgc = 1;

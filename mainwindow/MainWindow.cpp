@@ -439,6 +439,7 @@ void MainWindow::CheckReport(const fit::Points& points, const std::vector<double
         if (run != checkRun_) return;  // a newer computation has been made since
         resultBox_->SetWarning(WarningOf(check));
         statistics_->ShowFit(points, check.accurate, !check.reliable);
+        ReturnFreeMemory();
     };
     if (degree_ <= kCheckAtOnceDegree) {
         show(CheckAgainstAccurateFit(points, degree_, reported));
@@ -449,6 +450,8 @@ void MainWindow::CheckReport(const fit::Points& points, const std::vector<double
     connect(watcher, &QFutureWatcher<ReportCheck>::finished, this, [watcher, show] {
         watcher->deleteLater();
         RunHandler([&] { show(watcher->result()); });
+        // A superseded check's arrays were freed on its pool thread too.
+        ReturnFreeMemory();
     });
     watcher->setFuture(QtConcurrent::run(CheckAgainstAccurateFit, points, degree_, reported));
 }

@@ -13,6 +13,20 @@
 
 namespace dopas {
 
+// Large blocks (128 KiB and up: the working arrays of a computation) are
+// mapped on their own and unmapped when freed. Without a fixed threshold
+// glibc raises it after the first such block is freed, and later ones stay
+// resident in a thread's arena, which malloc_trim cannot shrink. Called
+// once at start-up.
+inline void ReturnLargeBlocksAtOnce() {
+#if defined(__GLIBC__)
+    constexpr int kLargeBlock = 128 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+#endif
+}
+
+// Releases the free pages of every arena (small blocks freed after a
+// computation).
 inline void ReturnFreeMemory() {
 #if defined(__GLIBC__)
     malloc_trim(0);

@@ -1,0 +1,204 @@
+// The main window as a user meets it, with 1000 points (x evenly over
+// [0, 1]) and the hidden chart window wired as the program wires it:
+//  - ObliczToResult/m: from the press of "Oblicz" to the report in the box
+//    (the check against the accurate fit may still run after it);
+//  - EventLoopDuringOblicz: during Oblicz at degree 999, the longest the
+//    window's event loop went without turning (what a right-click menu or a
+//    repaint waits at most), and the delay of an event posted just after
+//    the press;
+//  - Memory: resident size after start and after ten Oblicz at degree 999
+//    with their checks;
+//  - QuickPresses: processor time the whole program uses for ten presses
+//    of "Oblicz" 100 ms apart at degree 330 until all work has ended.
+// Run with QT_QPA_PLATFORM=offscreen (the default here).
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QTimer>
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+
+#include "chart/ChartWindow.h"
+#include "config/Settings.h"
+#include "fit/PlotData.h"
+#include "mainwindow/MainWindow.h"
+#include "platform/DecimalSeparator.h"
+#include "platform/Memory.h"
+#include "platform/NumberText.h"
+#include "widgets/ScrollBar.h"
+#include "widgets/StringGrid.h"
+
+namespace {
+
+constexpr int kPoints = 1000;
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "WindowBench";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    dopas::ReturnLargeBlocksAtOnce();  // as the program does at start-up
+    static QApplication app(argc, argv);
+    return app;
+}
+
+double ResidentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double ProcessSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+template <typename T>
+T* Find(QWidget* root, const char* name) {
+    return root->findChild<T*>(QString::fromLatin1(name));
+}
+
+// The program's windows over 1000 points, the version check off.
+struct Program {
+    QTemporaryDir dir;
+    dopas::fit::PlotData plot;
+    std::unique_ptr<dopas::config::Settings> settings;
+    std::unique_ptr<dopas::MainWindow> main;
+    std::unique_ptr<dopas::ChartWindow> chart;
+
+    Program() {
+        App();
+        std::ofstream(dir.filePath(QStringLiteral("dopas.ini")).toStdString()) << "[Ustawienia]\r\nWersja=0\r\n";
+        const std::string exeDir = dir.path().toStdString() + "/";
+        settings = std::make_unique<dopas::config::Settings>(exeDir);
+        main = std::make_unique<dopas::MainWindow>(*settings, plot, exeDir);
+        main->Start();
+        chart = std::make_unique<dopas::ChartWindow>(plot);
+        main->show();
+        main->ApplyPointCount(kPoints);
+        auto* grid = Find<dopas::StringGrid>(main.get(), "pointGrid");
+        const char separator = dopas::SystemDecimalSeparator();
+        for (int i = 0; i < kPoints; ++i) {
+            const double x = static_cast<double>(i) / (kPoints - 1);
+            grid->SetCell(i + 1, 1, QString::fromStdString(dopas::FloatToStr(x, separator)));
+            grid->SetCell(i + 1, 2, QString::fromStdString(dopas::FloatToStr(std::sin(6 * x) + 0.01 * ((i * 37) % 11), separator)));
+        }
+        Settle();
+    }
+
+    void SetDegree(int degree) { Find<dopas::ScrollBar>(main.get(), "degreeBar")->SetPosition(degree); }
+    void Press() { Find<QPushButton>(main.get(), "computeButton")->click(); }
+    bool HasResult() { return !main->Computing() && !Find<QPlainTextEdit>(main.get(), "resultBox")->toPlainText().isEmpty(); }
+    // Runs the event loop until the report is in the box.
+    void WaitForResult() {
+        while (!HasResult()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    // Until every background task (the checks) has ended and its result is shown.
+    void Settle() {
+        for (int round = 0; round < 3; ++round) {
+            QThreadPool::globalInstance()->waitForDone();
+            QApplication::processEvents();
+        }
+    }
+};
+
+void ObliczToResult(benchmark::State& state) {
+    Program program;
+    program.SetDegree(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        program.Press();
+        program.WaitForResult();
+        state.PauseTiming();
+        program.Settle();
+        state.ResumeTiming();
+    }
+}
+
+void EventLoopDuringOblicz(benchmark::State& state) {
+    Program program;
+    program.SetDegree(999);
+    double longestGapMs = 0, postedDelayMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        QTimer ticker;
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longestGapMs = std::max(longestGapMs, (now - last) / 1e6);
+            last = now;
+        });
+        program.Press();
+        clock.restart();
+        last = 0;
+        bool posted = false;
+        QTimer::singleShot(0, [&] {
+            postedDelayMs = clock.nsecsElapsed() / 1e6;
+            posted = true;
+        });
+        ticker.start();
+        program.WaitForResult();
+        ticker.stop();
+        benchmark::DoNotOptimize(posted);
+        state.PauseTiming();
+        program.Settle();
+        state.ResumeTiming();
+    }
+    state.counters["longest_gap_ms"] = longestGapMs;
+    state.counters["posted_event_ms"] = postedDelayMs;
+}
+
+void Memory(benchmark::State& state) {
+    for (auto _ : state) {
+        Program program;
+        program.Settle();
+        const double atStart = ResidentMegabytes();
+        program.SetDegree(999);
+        for (int i = 0; i < 10; ++i) {
+            program.Press();
+            program.WaitForResult();
+            program.Settle();
+        }
+        state.counters["rss_start_MB"] = atStart;
+        state.counters["rss_after_ten_999_MB"] = ResidentMegabytes();
+    }
+}
+
+void QuickPresses(benchmark::State& state) {
+    Program program;
+    program.SetDegree(330);
+    for (auto _ : state) {
+        const double before = ProcessSeconds();
+        for (int i = 0; i < 10; ++i) {
+            program.Press();
+            QElapsedTimer wait;
+            wait.start();
+            while (wait.elapsed() < 100) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        }
+        program.WaitForResult();
+        program.Settle();
+        state.counters["cpu_s"] = ProcessSeconds() - before;
+    }
+}
+
+}  // namespace
+
+BENCHMARK(ObliczToResult)->Arg(2)->Arg(999)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(EventLoopDuringOblicz)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(Memory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(QuickPresses)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+BENCHMARK_MAIN();
