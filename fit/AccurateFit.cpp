@@ -1,6 +1,7 @@
 #include "fit/AccurateFit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
@@ -195,7 +196,7 @@ private:
 // never fires); the refinement of the fit takes up the rest. Returns false,
 // as soon as it shows, when the points cannot support degree p - 1 (see
 // kDeficientCondition).
-bool BuildBasis(const std::vector<DD>& t, int p, Basis& basis) {
+bool BuildBasis(const std::vector<DD>& t, int p, Basis& basis, const std::atomic<bool>* cancelled) {
     const int n = static_cast<int>(t.size());
     basis.n = n;
     basis.Reset(p);
@@ -211,6 +212,7 @@ bool BuildBasis(const std::vector<DD>& t, int p, Basis& basis) {
     std::vector<DD> w(n);
     std::vector<double> products(p);
     for (int k = 0; k + 1 < p; ++k) {
+        if (cancelled && cancelled->load(std::memory_order_relaxed)) throw FitCancelled();
         const DD* qk = basis.Row(k);
         basis.OpenColumn(k, std::max(0, k - 1));
         if (k > 0) {
@@ -406,6 +408,15 @@ DD ScaledNorm(const std::vector<DD>& a, std::size_t start, int count, int& expon
 }  // namespace
 
 AccurateFit FitAccurately(const std::vector<double>& x, const std::vector<double>& y, int degree) {
+    return FitAccurately(x, y, degree, nullptr);
+}
+
+AccurateFit FitAccurately(const Points& points, int degree, const std::atomic<bool>* cancelled) {
+    return FitAccurately(points.x, points.y, degree, cancelled);
+}
+
+AccurateFit FitAccurately(const std::vector<double>& x, const std::vector<double>& y, int degree,
+                          const std::atomic<bool>* cancelled) {
     CheckPoints(x, y);
     if (x.empty()) throw std::invalid_argument("no points");
     if (degree < 0) throw std::invalid_argument("negative degree");
@@ -428,7 +439,7 @@ AccurateFit FitAccurately(const std::vector<double>& x, const std::vector<double
         // No unique polynomial, but the least sum of squares exists: the
         // polynomial of degree distinct - 1 through the mean y at each x
         // attains it, and so does every one of higher degree.
-        const AccurateFit lower = FitAccurately(x, y, static_cast<int>(distinct) - 1);
+        const AccurateFit lower = FitAccurately(x, y, static_cast<int>(distinct) - 1, cancelled);
         fit.sse = lower.sse;
         fit.rSquared = lower.rSquared;
         return fit;
@@ -451,7 +462,7 @@ AccurateFit FitAccurately(const std::vector<double>& x, const std::vector<double
     for (int i = 0; i < n; ++i) ys[i] = std::ldexp(y[i], -yExponent);
 
     Basis basis;
-    if (!BuildBasis(t, p, basis)) return fit;
+    if (!BuildBasis(t, p, basis, cancelled)) return fit;
 
     // d = Q'y, refined with double-double residuals r = y - Q d: d += Q'r.
     // With Q orthonormal to double-double precision one pass settles it;

@@ -37,6 +37,7 @@
 //
 // Plain C++, no Qt. All functions are pure and thread-safe.
 
+#include <atomic>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -148,6 +149,15 @@ struct AccurateFit {
 // are empty, hold a value that is not finite, or degree < 0.
 AccurateFit FitAccurately(const Points& points, int degree);
 AccurateFit FitAccurately(const std::vector<double>& x, const std::vector<double>& y, int degree);
+
+// The same, given up as soon as `cancelled` is seen set (it is read before
+// every step of the basis, so a fit of 1000 points stops within about a
+// millisecond): throws FitCancelled. For a check whose result nobody will
+// look at any more.
+struct FitCancelled {};
+AccurateFit FitAccurately(const Points& points, int degree, const std::atomic<bool>* cancelled);
+AccurateFit FitAccurately(const std::vector<double>& x, const std::vector<double>& y, int degree,
+                          const std::atomic<bool>* cancelled);
 
 // Sum over the points of (y_i - P(x_i))^2 for the polynomial with the given
 // coefficients (highest power first), with P evaluated and the residuals

@@ -15,6 +15,8 @@
 #include <QShortcut>
 #include <QStyle>
 #include <algorithm>
+#include <atomic>
+#include <optional>
 #include <memory>
 
 #include "config/Settings.h"
@@ -429,6 +431,9 @@ void MainWindow::SetComputing(bool computing) {
 
 void MainWindow::ClearCheck() {
     ++checkRun_;
+    // A check still running belongs to a report that is gone: stop it.
+    if (checkCancel_) checkCancel_->store(true);
+    checkCancel_.reset();
     resultBox_->SetWarning({});
     statistics_->ShowNoFit();
 }
@@ -446,14 +451,27 @@ void MainWindow::CheckReport(const fit::Points& points, const std::vector<double
         return;
     }
     statistics_->ShowPending(degree_);
-    auto* watcher = new QFutureWatcher<ReportCheck>(this);
-    connect(watcher, &QFutureWatcher<ReportCheck>::finished, this, [watcher, show] {
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    checkCancel_ = cancel;
+    auto* watcher = new QFutureWatcher<std::optional<ReportCheck>>(this);
+    connect(watcher, &QFutureWatcher<std::optional<ReportCheck>>::finished, this, [watcher, show] {
         watcher->deleteLater();
-        RunHandler([&] { show(watcher->result()); });
+        const std::optional<ReportCheck> check = watcher->result();
+        if (check) RunHandler([&] { show(*check); });
         // A superseded check's arrays were freed on its pool thread too.
         ReturnFreeMemory();
     });
-    watcher->setFuture(QtConcurrent::run(CheckAgainstAccurateFit, points, degree_, reported));
+    const int degree = degree_;
+    watcher->setFuture(QtConcurrent::run([points, degree, reported, cancel]() -> std::optional<ReportCheck> {
+        try {
+            ReportCheck check;
+            check.accurate = fit::FitAccurately(points, degree, cancel.get());
+            check.reliable = fit::JudgeReport(points, reported, check.accurate).reliable;
+            return check;
+        } catch (const fit::FitCancelled&) {
+            return std::nullopt;
+        }
+    }));
 }
 
 void MainWindow::showStatistics() {

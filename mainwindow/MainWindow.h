@@ -5,7 +5,9 @@
 // constructor and asks for the chart window through a signal.
 
 #include <QWidget>
+#include <atomic>
 #include <exception>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
@@ -145,6 +147,8 @@ private:
     fit::FitRange range_;
     int checkRun_ = 0;  // the check of the last computation; older results are dropped
     bool computing_ = false;  // a computation runs in the background
+    // Set to stop the check running in the background, when its report is replaced.
+    std::shared_ptr<std::atomic<bool>> checkCancel_;
 };
 
 }  // namespace dopas

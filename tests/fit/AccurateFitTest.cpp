@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -582,4 +583,18 @@ TEST(FitModel, StandardErrorsOfTinyCoefficientsAreNotLostToUnderflow) {
     EXPECT_NEAR(fit.standardErrors[0], unit.standardErrors[0] * 1e-300, 1e-12 * unit.standardErrors[0] * 1e-300);
     EXPECT_NEAR(fit.standardErrors[1], unit.standardErrors[1] * 1e-150, 1e-12 * unit.standardErrors[1] * 1e-150);
     EXPECT_NEAR(fit.standardErrors[2], unit.standardErrors[2], 1e-12 * unit.standardErrors[2]);
+}
+
+// A check whose report was replaced is given up at the next step of the
+// basis; an unset flag changes nothing.
+TEST(FitModel, ACancelledFitStops) {
+    Points points;
+    for (int i = 0; i < 200; ++i) points.Add(i / 199.0, (i * 37 % 11) / 7.0);
+    std::atomic<bool> cancelled{true};
+    EXPECT_THROW(FitAccurately(points, 40, &cancelled), FitCancelled);
+    cancelled = false;
+    const AccurateFit fit = FitAccurately(points, 40, &cancelled);
+    const AccurateFit plain = FitAccurately(points, 40);
+    EXPECT_EQ(fit.coefficients, plain.coefficients);
+    EXPECT_EQ(fit.sse, plain.sse);
 }
