@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Errors.h"
+
 namespace dopas::io {
 
 inline constexpr int kMaxPoints = 1000;
@@ -44,10 +46,22 @@ PointFileContents ReadPointFile(int fd, const std::string& name, bool seriesLayo
 // The same from any readable descriptor, for the command line: an ordinary
 // file is read in place; anything else (a pipe, a FIFO, a terminal, a
 // device) is read once, to its end or to its first NUL byte (where its text
-// ends), into an anonymous temporary file that is then read. A folder is
-// refused. Throws EFOpenError naming `name`, also when the temporary file
-// cannot be made or filled.
+// ends), into an anonymous temporary file that is then read. The temporary
+// file goes to $TMPDIR when it is an absolute path, and to /tmp when it is
+// not, or when the file cannot be made or filled there (a missing or full
+// folder): what was copied moves along. A folder is refused. Throws
+// EFOpenError naming `name` when it cannot be read, ETemporaryCopyError when
+// no temporary file could take it all.
 PointFileContents ReadPointStream(int fd, const std::string& name, bool seriesLayout);
+
+// A stream could not be copied into a temporary file: "Cannot copy
+// \"<name>\" to a temporary file in \"<folder>\". <reason>", with each folder
+// tried before, and why it failed, in parentheses:
+// "... in \"/full\" (No space left on device) or in \"/tmp\". File too large".
+class ETemporaryCopyError : public Exception {
+public:
+    using Exception::Exception;
+};
 
 // The lines of a file holding these points (x and y texts of equal count)
 // in the layout's order.
