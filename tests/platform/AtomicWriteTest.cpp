@@ -627,6 +627,78 @@ TEST_F(AtomicWriteTest, ASaveRemovesOnlyTheStaleTemporaryFilesOfThisProgram) {
     EXPECT_EQ(Get(PathOf("data.txt")), "saved");
 }
 
+// The journal of a rewrite in place decides what the next load does: a
+// torn file gets its previous contents back, a complete rewrite stays, a
+// file replaced since is left alone, and a journal a running save holds is
+// not touched. The journal is made by a real save, killed while it exists.
+TEST_F(AtomicWriteTest, TheNextLoadUndoesOnlyARewriteCutShort) {
+    const std::string path = PathOf("data.txt");
+    std::string previous, replacement;
+    for (int i = 0; i < 100000; ++i) previous += "old " + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 400000; ++i) replacement += "NEW " + std::to_string(i) + "\r\n";
+    const std::string torn = replacement.substr(0, replacement.size() / 3) + previous;
+    const std::string other = "another program's file";
+    // Leaves a journal of a rewrite of `path` (hard-linked, so rewritten in
+    // place) from previous to replacement; false if no kill caught one.
+    const auto killedRewrite = [&]() -> std::optional<std::string> {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            fs::remove(path);
+            fs::remove(PathOf("second-name.txt"));
+            Put(path, previous);
+            fs::create_hard_link(path, PathOf("second-name.txt"));
+            const pid_t child = ::fork();
+            if (child == 0) {
+                try {
+                    dopas::WriteBytes(path, replacement);
+                } catch (...) {
+                }
+                ::_exit(0);
+            }
+            Lines journals;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (journals.empty() && std::chrono::steady_clock::now() < deadline) {
+                for (const std::string& name : Journals())
+                    if (name.ends_with(".save")) journals.push_back(name);
+                if (journals.empty()) std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            for (const std::string& name : Journals())
+                if (name.ends_with(".save")) return dopas::SaveJournalFolder() + "/" + name;
+        }
+        return std::nullopt;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string loaded;
+    } cases[] = {
+        {"torn", [&] { std::ofstream(path, std::ios::binary) << torn; }, previous},
+        {"rewritten", [&] { std::ofstream(path, std::ios::binary) << replacement; }, replacement},
+        {"replaced", [&] {
+             Put(PathOf("new.txt"), other);
+             fs::rename(PathOf("new.txt"), path);
+         }, other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto journal = killedRewrite();
+        ASSERT_TRUE(journal) << "no kill caught a rewrite in place";
+        c.make();
+        const std::string made = Get(path);
+        {
+            // A save still running holds its journal: it is left alone.
+            const dopas::FileHandle held(::open(journal->c_str(), O_RDONLY | O_CLOEXEC));
+            ASSERT_EQ(::flock(held.Get(), LOCK_EX), 0);
+            dopas::RestoreInterruptedSaves();
+            EXPECT_TRUE(fs::exists(*journal));
+            EXPECT_EQ(Get(path), made);
+        }
+        EXPECT_EQ(dopas::ReadBytes(path), c.loaded);
+        EXPECT_EQ(Journals(), Lines{});
+    }
+}
+
 // A rewrite in place whose previous contents cannot be put aside is refused
 // with its reason, and the file left alone.
 TEST_F(AtomicWriteTest, ARewriteInPlaceWithoutRoomForThePreviousContentsIsRefused) {
