@@ -7,6 +7,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <pwd.h>
 #include <sstream>
 #include <sys/file.h>
@@ -178,7 +179,11 @@ SaveJournal::SaveJournal(const std::string& path, const std::string& target, con
     entry.inode = file.st_ino;
     entry.newSize = replacement.size();
     entry.newHash = ContentHash(replacement);
-    entry.target = target;
+    // An absolute path, so that a restore from another current folder finds
+    // the file.
+    const std::unique_ptr<char, decltype(&std::free)> absolute(::realpath(target.c_str(), nullptr), &std::free);
+    if (!absolute) throw EFCreateError(path, std::strerror(errno));
+    entry.target = absolute.get();
     entry.previous = previous;
     const std::string bytes = JournalBytes(entry);
 
