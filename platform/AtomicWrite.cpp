@@ -1,5 +1,6 @@
 #include "platform/AtomicWrite.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <functional>
+#include <iterator>
 #include <fcntl.h>
 #include <memory>
 #include <set>
@@ -214,6 +216,29 @@ bool KeepAttributes(int fd, const std::string& target, const struct stat& old) {
            (now.st_mode & 07777) == (old.st_mode & 07777);
 }
 
+// Magic numbers of file systems shared over a network or run by a user
+// program (FUSE), where a lock may not be seen by every writer.
+constexpr unsigned long kSharedFileSystems[] = {
+    0x6969UL,      // NFS
+    0x517BUL,      // SMB
+    0xFF534D42UL,  // CIFS
+    0xFE534D42UL,  // SMB2
+    0x65735546UL,  // FUSE
+    0x00C36400UL,  // Ceph
+    0x01021997UL,  // 9P
+    0x47504653UL,  // GPFS
+    0x0BD00BD0UL,  // Lustre
+};
+
+// True for a file system of this machine's own, where every lock is seen.
+bool IsLocalFileSystem(int fd) {
+    struct statfs info {};
+    if (::fstatfs(fd, &info) != 0) return false;
+    const auto type = static_cast<unsigned long>(info.f_type);
+    return std::find(std::begin(kSharedFileSystems), std::end(kSharedFileSystems), type) ==
+           std::end(kSharedFileSystems);
+}
+
 // Names ".dopas-N.tmp" of this program's temporary files.
 constexpr std::string_view kTemporaryPrefix = ".dopas-";
 constexpr std::string_view kTemporarySuffix = ".tmp";
@@ -240,13 +265,13 @@ public:
             ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
         if (!file_.IsOpen() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
             file_ = FileHandle(CreateNamed(O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC));
+        } else if (file_.IsOpen()) {
+            ::flock(file_.Get(), LOCK_EX);
         }
         if (!file_.IsOpen()) {
             error_ = errno;
             Forget();
-            return;
         }
-        ::flock(file_.Get(), LOCK_EX);
     }
     ~NewFile() {
         file_ = FileHandle();
@@ -294,14 +319,17 @@ private:
         return folder_ + std::string(kTemporaryPrefix) + std::to_string(seed_ >> 16) + std::string(kTemporarySuffix);
     }
 
+    // A new named file, locked. Another save may take it for a left-over
+    // in the instant before the lock and remove it: then it is made anew.
     int CreateNamed(int flags) {
         for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
             path_ = NextName();
-            const int fd = ::open(path_.c_str(), flags, 0666);
-            if (fd >= 0 || errno != EEXIST) {
-                if (fd < 0) path_.clear();
-                return fd;
-            }
+            FileHandle file(::open(path_.c_str(), flags, 0666));
+            if (!file.IsOpen() && errno == EEXIST) continue;
+            if (!file.IsOpen()) break;
+            struct stat st {};
+            if (::flock(file.Get(), LOCK_EX) == 0 && ::fstat(file.Get(), &st) == 0 && st.st_nlink > 0)
+                return file.Release();
         }
         path_.clear();
         return -1;
@@ -384,7 +412,11 @@ void RemoveStaleTemporaryFiles(const std::string& folder) {
     if (!folderHandle.IsOpen()) return;
     DIR* listing = ::fdopendir(::dup(folderHandle.Get()));
     if (!listing) return;
-    const auto staleBefore = std::chrono::system_clock::now() - std::chrono::minutes(kStaleTemporaryMinutes);
+    // Where every save's lock is seen, an unlocked file is no save's; else
+    // it must also have been left alone for a while.
+    const auto staleBefore = IsLocalFileSystem(folderHandle.Get())
+                                 ? std::chrono::system_clock::now()
+                                 : std::chrono::system_clock::now() - std::chrono::minutes(kStaleTemporaryMinutes);
     const time_t staleTime = std::chrono::system_clock::to_time_t(staleBefore);
     while (const dirent* item = ::readdir(listing)) {
         if (!IsTemporaryName(item->d_name)) continue;

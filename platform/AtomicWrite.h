@@ -18,9 +18,10 @@ void WriteLines(const std::string& path, const std::vector<std::string>& lines);
 // - The bytes go to a new file in the target's folder that replaces the
 //   target only once fully written and flushed to the disk. The new file has
 //   no name until then (O_TMPFILE), so a killed save leaves nothing behind;
-//   where the file system has no such files it is a named ".dopas-N.tmp",
-//   and a later save into that folder removes those that are clearly left
-//   over (see RemoveStaleTemporaryFiles). The replacement gets the old
+//   where the file system has no such files it is a named ".dopas-N.tmp".
+//   A kill in the instant between naming and renaming, or on such a file
+//   system, leaves that file; a later save into the folder removes those
+//   that are clearly left over (RemoveStaleTemporaryFiles). The replacement gets the old
 //   file's owner and group, its extended attributes (its ACL among them) and
 //   then its mode bits, setgid included.
 // - The file is rewritten in place instead where a replacement would lose
@@ -62,8 +63,11 @@ void PrepareSaves();
 
 // Removes from `folder` the temporary files that saves of this program left
 // there when they were killed: files named ".dopas-N.tmp" (N digits) of the
-// user's own, with a single link, locked by no save in progress and not
-// changed for kStaleTemporaryMinutes. Anything else is left alone.
+// user's own, with a single link, and locked by no save in progress (every
+// save holds a lock on its file from its making to its renaming). On a file
+// system shared over a network or run in user space (NFS, SMB, FUSE...),
+// where another machine's lock may go unseen, they must also be unchanged
+// for kStaleTemporaryMinutes. Anything else is left alone.
 inline constexpr int kStaleTemporaryMinutes = 10;
 void RemoveStaleTemporaryFiles(const std::string& folder);
 

@@ -503,10 +503,18 @@ TEST_F(AtomicWriteTest, AKilledSaveLeavesTheWholeOldOrTheWholeNewFile) {
             if (linked) {
                 EXPECT_EQ(Get(otherName), now);
             }
-            EXPECT_EQ(Entries(), linked ? (Lines{"data.txt", "other-name.txt"}) : (Lines{"data.txt"}));
+            // At most the temporary file of the save just killed, named in
+            // the instant before its rename: the next save removes it.
+            Lines names = Entries();
+            const auto temporary = [](const std::string& name) { return name.starts_with(".dopas-"); };
+            EXPECT_LE(std::count_if(names.begin(), names.end(), temporary), 1);
+            std::erase_if(names, temporary);
+            EXPECT_EQ(names, linked ? (Lines{"data.txt", "other-name.txt"}) : (Lines{"data.txt"}));
             EXPECT_EQ(Journals(), Lines{});
         }
         RecordProperty(linked ? "killedInPlace" : "killedReplaced", cut);
+        dopas::WriteBytes(path, previous);
+        EXPECT_EQ(Entries(), linked ? (Lines{"data.txt", "other-name.txt"}) : (Lines{"data.txt"}));
     }
 }
 
@@ -594,9 +602,9 @@ TEST_F(AtomicWriteTest, AnotherUsersFileInAStickyFolderIsWrittenInPlace) {
 }
 
 // A save removes from its folder the temporary files that killed saves of
-// this program left there, and nothing else: not a file a save may still be
-// writing (changed lately, or locked), another user's, one with a second
-// name, nor any other name.
+// this program left there, old or new, and nothing else: not a file a save
+// is still writing (it is locked), another user's, one with a second name,
+// nor any other name.
 TEST_F(AtomicWriteTest, ASaveRemovesOnlyTheStaleTemporaryFilesOfThisProgram) {
     const auto leftOver = [&](const std::string& name, bool old) {
         Put(PathOf(name), "left over");
@@ -614,7 +622,7 @@ TEST_F(AtomicWriteTest, ASaveRemovesOnlyTheStaleTemporaryFilesOfThisProgram) {
     leftOver("dopas-127.tmp", true);
     leftOver(".dopas-128.txt", true);
     leftOver(".dopas-.tmp", true);
-    Lines kept = {".dopas-.tmp", ".dopas-124.tmp", ".dopas-125.tmp", ".dopas-126.tmp", ".dopas-128.txt",
+    Lines kept = {".dopas-.tmp", ".dopas-125.tmp", ".dopas-126.tmp", ".dopas-128.txt",
                   ".dopas-x1.tmp", "data.txt", "dopas-127.tmp", "second-name"};
     if (::geteuid() == 0) {
         leftOver(".dopas-129.tmp", true);
