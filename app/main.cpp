@@ -12,11 +12,15 @@
 #include "fit/PlotData.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/Memory.h"
+#include "platform/AtomicWrite.h"
 #include "widgets/Application.h"
 #include "widgets/Glyphs.h"
 
 int main(int argc, char** argv) {
     dopas::ReturnLargeBlocksAtOnce();
+    // A save past the file-size limit fails with its message; saves cut
+    // short by the end of an earlier run are undone.
+    dopas::PrepareSaves();
     // Qt sees only the program's name; the one argument the program takes,
     // a file to open, is its own.
     int qtArgc = 1;

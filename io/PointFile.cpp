@@ -1,6 +1,7 @@
 #include "io/PointFile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -19,12 +20,20 @@ namespace dopas::io {
 
 namespace {
 
-// A new file that has no name, so that it goes away with its descriptor:
-// in $TMPDIR (when absolute) or /tmp. -1 with errno set when it cannot be
-// made.
-int AnonymousTemporaryFile() {
+// The folders a temporary copy may go to, in order: $TMPDIR when it is an
+// absolute path, then /tmp.
+std::vector<std::string> TemporaryFolders() {
+    constexpr const char* kSystemFolder = "/tmp";
     const char* tmpdir = std::getenv("TMPDIR");
-    const std::string folder = tmpdir && tmpdir[0] == '/' ? tmpdir : "/tmp";
+    std::string own = tmpdir && tmpdir[0] == '/' ? tmpdir : "";
+    while (own.size() > 1 && own.back() == '/') own.pop_back();
+    if (own.empty() || own == kSystemFolder) return {kSystemFolder};
+    return {own, kSystemFolder};
+}
+
+// A new file that has no name, so that it goes away with its descriptor.
+// -1 with errno set when it cannot be made.
+int AnonymousTemporaryFile(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
     // A file system without unnamed files: a named one, unlinked at once.
@@ -34,13 +43,105 @@ int AnonymousTemporaryFile() {
     return named;
 }
 
+// Writes the bytes at the end of the copy of `size` bytes; 0 or errno, with
+// `bytes` left holding what was not written. A write that would pass the
+// file-size limit is never begun.
+int Append(int fd, std::string_view& bytes, off_t& size) {
+    if (!WithinFileSizeLimit(static_cast<std::uint64_t>(size) + bytes.size())) return EFBIG;
+    while (!bytes.empty()) {
+        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (written == 0) return EIO;
+        bytes.remove_prefix(static_cast<size_t>(written));
+        size += written;
+    }
+    return 0;
+}
+
+// The temporary copy of a stream: in the first of the TemporaryFolders that
+// takes it. When a folder fails (it is missing, full, read-only), the copy
+// moves on to the next with what it holds; the file-size limit, which is
+// the process's, moves nothing.
+class TemporaryCopy {
+public:
+    explicit TemporaryCopy(const std::string& name) : name_(name), folders_(TemporaryFolders()) {
+        while (!file_.IsOpen()) {
+            file_ = FileHandle(AnonymousTemporaryFile(folders_[at_]));
+            if (!file_.IsOpen()) MoveOn(errno);
+        }
+    }
+
+    void Append(std::string_view bytes) {
+        // A failed write leaves in `bytes` what is still to be written.
+        for (int error; (error = io::Append(file_.Get(), bytes, size_)) != 0;) {
+            if (error == EFBIG) Fail(error);
+            MoveOn(error);
+            FileHandle next;
+            while (!next.IsOpen()) {
+                next = FileHandle(AnonymousTemporaryFile(folders_[at_]));
+                if (!next.IsOpen()) MoveOn(errno);
+            }
+            const off_t held = size_;
+            size_ = 0;
+            if (const int moveError = CopyTo(next.Get(), held)) {
+                file_ = std::move(next);
+                Fail(moveError);
+            }
+            file_ = std::move(next);
+        }
+    }
+
+    // The copy, positioned at its start.
+    FileHandle Finish() {
+        if (::lseek(file_.Get(), 0, SEEK_SET) < 0) throw EFOpenError(name_, std::strerror(errno));
+        return std::move(file_);
+    }
+
+private:
+    // Copies the `held` bytes of the current copy to `fd`; 0 or errno.
+    int CopyTo(int fd, off_t held) {
+        char buffer[64 * 1024];
+        for (off_t offset = 0; offset < held;) {
+            const ssize_t got = ::pread(file_.Get(), buffer, sizeof buffer, offset);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return got < 0 ? errno : EIO;
+            std::string_view piece(buffer, static_cast<size_t>(got));
+            if (const int error = io::Append(fd, piece, size_)) return error;
+            offset += got;
+        }
+        return 0;
+    }
+
+    // Notes why the current folder failed and goes on to the next; throws
+    // when there is none.
+    void MoveOn(int error) {
+        if (at_ + 1 >= folders_.size()) Fail(error);
+        tried_ += "\"" + folders_[at_] + "\" (" + std::strerror(error) + ") or in ";
+        ++at_;
+    }
+
+    [[noreturn]] void Fail(int error) const {
+        throw ETemporaryCopyError("Cannot copy \"" + name_ + "\" to a temporary file in " + tried_ + "\"" +
+                                  folders_[at_] + "\". " + std::strerror(error));
+    }
+
+    std::string name_;
+    std::vector<std::string> folders_;
+    size_t at_ = 0;
+    std::string tried_;  // the folders that failed, with their reasons
+    FileHandle file_;
+    off_t size_ = 0;
+};
+
 // Reads everything the descriptor gives into an anonymous temporary file,
 // stopping at the first NUL byte (where the text ends: nothing after it is
 // read, so that a device like /dev/zero ends at once), and returns the copy
 // positioned at its start.
 FileHandle SpillToTemporaryFile(int fd, const std::string& name) {
-    FileHandle copy(AnonymousTemporaryFile());
-    if (!copy.IsOpen()) throw EFOpenError(name, std::strerror(errno));
+    TemporaryCopy copy(name);
     constexpr size_t kBufferSize = 64 * 1024;
     const std::unique_ptr<char[]> buffer(new char[kBufferSize]);
     for (bool ended = false; !ended;) {
@@ -57,17 +158,9 @@ FileHandle SpillToTemporaryFile(int fd, const std::string& name) {
         std::string_view bytes(buffer.get(), static_cast<size_t>(got));
         if (const size_t nul = bytes.find('\0'); nul != std::string_view::npos) bytes = bytes.substr(0, nul + 1);
         ended = got == 0 || bytes.back() == '\0';
-        while (!bytes.empty()) {
-            const ssize_t written = ::write(copy.Get(), bytes.data(), bytes.size());
-            if (written < 0) {
-                if (errno == EINTR) continue;
-                throw EFOpenError(name, std::strerror(errno));
-            }
-            bytes.remove_prefix(static_cast<size_t>(written));
-        }
+        copy.Append(bytes);
     }
-    if (::lseek(copy.Get(), 0, SEEK_SET) < 0) throw EFOpenError(name, std::strerror(errno));
-    return copy;
+    return copy.Finish();
 }
 
 }  // namespace

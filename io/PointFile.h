@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fit/Points.h"
+#include "platform/Errors.h"
 
 namespace dopas::io {
 
@@ -47,9 +48,12 @@ PointFileContents ReadPointFile(int fd, const std::string& name, bool seriesLayo
 // The same from any readable descriptor, for the command line: an ordinary
 // file is read in place; anything else (a pipe, a FIFO, a terminal, a
 // device) is read once, to its end or to its first NUL byte (where its text
-// ends), into an anonymous temporary file that is then read. A folder is
-// refused. Throws EFOpenError naming `name`, also when the temporary file
-// cannot be made or filled.
+// ends), into an anonymous temporary file that is then read. The temporary
+// file goes to $TMPDIR when it is an absolute path, and to /tmp when it is
+// not, or when the file cannot be made or filled there (a missing or full
+// folder): what was copied moves along. A folder is refused. Throws
+// EFOpenError naming `name` when it cannot be read, ETemporaryCopyError when
+// no temporary file could take it all.
 PointFileContents ReadPointStream(int fd, const std::string& name, bool seriesLayout);
 
 // How many texts of a load were not numbers and became "0", and the file
@@ -66,6 +70,16 @@ struct Replacement {
 // range ("1E400") passes: it is kept, and the computation reports the
 // overflow.
 Replacement ReplaceNonNumbers(PointFileContents& contents, bool seriesLayout, char decimalSeparator);
+
+
+// A stream could not be copied into a temporary file: "Cannot copy
+// \"<name>\" to a temporary file in \"<folder>\". <reason>", with each folder
+// tried before, and why it failed, in parentheses:
+// "... in \"/full\" (No space left on device) or in \"/tmp\". File too large".
+class ETemporaryCopyError : public Exception {
+public:
+    using Exception::Exception;
+};
 
 // The lines of a file holding these points (x and y texts of equal count)
 // in the layout's order.

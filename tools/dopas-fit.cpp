@@ -66,8 +66,9 @@ constexpr const char* kHelp =
     "point count.\n"
     "\n"
     "FILE \"-\" is standard input. Standard input, a pipe or a named pipe (FIFO)\n"
-    "is read once, to its end, into a temporary file (in $TMPDIR or /tmp) that\n"
-    "is then read as a file; a named pipe is waited on until a writer opens it.\n"
+    "is read once, to its end, into a temporary file (in $TMPDIR, or in /tmp when\n"
+    "$TMPDIR is unset, not an absolute path, missing or full) that is then read\n"
+    "as a file; a named pipe is waited on until a writer opens it.\n"
     "\"--\" ends the options: what follows is DEGREE and FILE even when it\n"
     "starts with \"--\".\n"
     "\n"
@@ -369,6 +370,8 @@ int Run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A temporary copy past the file-size limit fails with its message.
+    PrepareSaves();
     Options options;
     bool help = false;
     if (!ParseArguments(argc, argv, options, help)) {
@@ -382,6 +385,9 @@ int main(int argc, char** argv) {
     try {
         return Run(options);
     } catch (const EFOpenError& error) {
+        std::cerr << ErrorReportText(error) << '\n';
+        return kFileError;
+    } catch (const io::ETemporaryCopyError& error) {
         std::cerr << ErrorReportText(error) << '\n';
         return kFileError;
     } catch (const std::bad_alloc& error) {

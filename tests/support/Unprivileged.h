@@ -14,16 +14,37 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace dopas::test {
 
 inline constexpr uid_t kNobody = 65534;
+
+// What `body` returned, run by root in a child process as the user `uid`
+// with the group `gid` and the further `groups`. Empty, with the reason in
+// `whyNot`, when root cannot be given up (or this process is not root). An
+// exception `body` throws comes back as "exception: " followed by its
+// message.
+inline std::optional<std::string> AsUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
+                                         const std::function<std::string()>& body, std::string& whyNot);
 
 // What `body` returned, run as an ordinary user: in this process when it is
 // not root, else in a child process as "nobody". Empty, with the reason in
 // `whyNot`, when root cannot be given up. An exception `body` throws comes
 // back as "exception: " followed by its message.
 inline std::optional<std::string> AsOrdinaryUser(const std::function<std::string()>& body, std::string& whyNot) {
+    if (::geteuid() != 0) {
+        try {
+            return body();
+        } catch (const std::exception& e) {
+            return std::string("exception: ") + e.what();
+        }
+    }
+    return AsUser(kNobody, kNobody, {}, body, whyNot);
+}
+
+inline std::optional<std::string> AsUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
+                                         const std::function<std::string()>& body, std::string& whyNot) {
     const auto run = [&body]() -> std::string {
         try {
             return body();
@@ -31,7 +52,10 @@ inline std::optional<std::string> AsOrdinaryUser(const std::function<std::string
             return std::string("exception: ") + e.what();
         }
     };
-    if (::geteuid() != 0) return run();
+    if (::geteuid() != 0) {
+        whyNot = "only root can become another user";
+        return std::nullopt;
+    }
 
     int channel[2];
     if (::pipe(channel) != 0) {
@@ -48,8 +72,8 @@ inline std::optional<std::string> AsOrdinaryUser(const std::function<std::string
     if (child == 0) {
         ::close(channel[0]);
         std::string answer;
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-            answer = std::string("\x01") + "cannot become nobody: " + std::strerror(errno);
+        if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+            answer = std::string("\x01") + "cannot become user " + std::to_string(uid) + ": " + std::strerror(errno);
         else
             answer = run();
         for (std::size_t at = 0; at < answer.size();) {

@@ -4,14 +4,17 @@
 
 #include "support/NistSet.h"
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -183,6 +186,50 @@ TEST_F(DopasFit, ReadsStandardInputAndPipes) {
     const Outcome shortInput = Run("1 -", "LC_ALL=C.UTF-8", "printf '1\\n2\\n' | ");
     EXPECT_EQ(shortInput.exitCode, 3);
     EXPECT_EQ(shortInput.err, "dopas-fit: standard input holds 2 lines; a data file needs at least 4 (two points)\n");
+}
+
+// A pipe is copied into a temporary file in $TMPDIR, or in /tmp where
+// $TMPDIR cannot take it (missing, no folder, full). A copy that no folder
+// takes, or that would pass the file-size limit, ends with code 3 and a
+// message that names the folders, never with a signal.
+TEST_F(DopasFit, APipeIsCopiedWhereATemporaryFileCanGo) {
+    const std::string pipe = "seq 1 400000 | ";  // 2.7 MB
+    const Outcome expected = Run("--separator . 1 -", "LC_ALL=C.UTF-8", pipe);
+    ASSERT_EQ(expected.exitCode, 0) << expected.err;
+    const std::string regularFile = File("plain", {"x"});
+    std::vector<std::string> unusable = {"/nonexistent/tmp", regularFile};
+    std::string fullDisk;
+    if (::geteuid() == 0) {
+        fullDisk = (dir_ / "full").string();
+        fs::create_directory(fullDisk);
+        if (::mount("tmpfs", fullDisk.c_str(), "tmpfs", 0, "size=64k") == 0) {
+            std::ofstream filler(fullDisk + "/filler", std::ios::binary);
+            const std::string block(4096, 'f');
+            while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+            }
+            unusable.push_back(fullDisk);
+        } else {
+            fullDisk.clear();
+        }
+    }
+    for (const std::string& folder : unusable) {
+        const Outcome run = Run("--separator . 1 -", "LC_ALL=C.UTF-8 TMPDIR='" + folder + "'", pipe);
+        EXPECT_EQ(run.exitCode, 0) << folder << "\n" << run.err;
+        EXPECT_EQ(run.out, expected.out) << folder;
+        EXPECT_EQ(run.err, expected.err) << folder;
+    }
+    if (!fullDisk.empty()) ::umount2(fullDisk.c_str(), MNT_DETACH);
+
+    const std::string limit = "ulimit -f 1000; ";
+    const std::string tooLarge = std::strerror(EFBIG);
+    const Outcome limited = Run("1 -", "LC_ALL=C.UTF-8 TMPDIR='" + dir_.string() + "'", limit + pipe);
+    EXPECT_EQ(limited.exitCode, 3);
+    EXPECT_EQ(limited.err, "Cannot copy \"standard input\" to a temporary file in \"" + dir_.string() + "\". " +
+                               tooLarge + ".\n");
+    const Outcome nowhere = Run("1 -", "LC_ALL=C.UTF-8 TMPDIR=/nonexistent/tmp", limit + pipe);
+    EXPECT_EQ(nowhere.exitCode, 3);
+    EXPECT_EQ(nowhere.err, "Cannot copy \"standard input\" to a temporary file in \"/nonexistent/tmp\" (" +
+                               std::string(std::strerror(ENOENT)) + ") or in \"/tmp\". " + tooLarge + ".\n");
 }
 
 // "--" ends the options: a file whose name starts with "--" can be read.

@@ -1,0 +1,725 @@
+#include "platform/AtomicWrite.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <thread>
+#include <optional>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include "platform/Errors.h"
+#include "platform/FileHandle.h"
+#include "platform/LineReader.h"
+#include "support/Unprivileged.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using dopas::EFCreateError;
+using Lines = std::vector<std::string>;
+
+// "odchyłka" in UTF-8 and in code page 1250, where "ł" is the byte 0xB3.
+const std::string kOdchylkaUtf8 = "odchy\xc5\x82ka";
+const std::string kOdchylka1250 = "odchy\xb3ka";
+
+class AtomicWriteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "dopas-textfile-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        // The journal of rewrites in place goes to a folder of the test's,
+        // where every user may make a folder of their own (UseOwnJournal).
+        std::string state = (fs::temp_directory_path() / "dopas-state-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(state.data()), nullptr);
+        state_ = state;
+        ASSERT_EQ(::chmod(state_.c_str(), 01777), 0);
+        if (const char* previous = std::getenv("XDG_STATE_HOME")) previousState_ = previous;
+        ::setenv("XDG_STATE_HOME", state_.c_str(), 1);
+    }
+    void TearDown() override {
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir_);
+        fs::remove_all(state_);
+        if (previousState_) ::setenv("XDG_STATE_HOME", previousState_->c_str(), 1);
+        else ::unsetenv("XDG_STATE_HOME");
+    }
+    // In a process that has become another user: its journal in a folder of
+    // its own.
+    void UseOwnJournal() const {
+        ::setenv("XDG_STATE_HOME", (state_ / std::to_string(::geteuid())).c_str(), 1);
+    }
+    // The journals left in the user's journal folder.
+    static Lines Journals() {
+        const std::string folder = dopas::SaveJournalFolder();
+        return fs::exists(folder) ? EntriesOf(folder) : Lines{};
+    }
+    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+    static void Put(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string Get(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Names in the folder, to see that no temporary file stays behind.
+    Lines Entries() const { return EntriesOf(dir_); }
+    static Lines EntriesOf(const fs::path& folder) {
+        Lines names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // "ok", or "exception: " and the message of the error `action` threw.
+    static std::string Outcome(const std::function<void()>& action) {
+        try {
+            action();
+            return "ok";
+        } catch (const std::exception& e) {
+            return std::string("exception: ") + e.what();
+        }
+    }
+    static std::string CreateError(const std::string& path, const std::string& reason) {
+        return "exception: Cannot create file \"" + path + "\". " + reason;
+    }
+
+    fs::path dir_;
+    fs::path state_;
+    std::optional<std::string> previousState_;
+};
+
+TEST_F(AtomicWriteTest, WriteLinesEndsEveryLineWithCrLf) {
+    const std::string path = PathOf("out.txt");
+    Put(path, std::string(1000, 'z'));  // a longer previous file is replaced whole
+    dopas::WriteLines(path, {kOdchylkaUtf8, "", "1,5", "中"});
+    EXPECT_EQ(Get(path), kOdchylka1250 + "\r\n\r\n1,5\r\n?\r\n");
+    dopas::WriteLines(path, {});
+    EXPECT_EQ(Get(path), "");
+    EXPECT_EQ(Entries(), (Lines{"out.txt"}));
+}
+
+TEST_F(AtomicWriteTest, ReplacementKeepsPermissionBitsAndWritesThroughLinks) {
+    const std::string path = PathOf("kept.txt");
+    Put(path, "old");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    dopas::WriteBytes(path, "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    const std::string link = PathOf("link.txt");
+    fs::create_symlink(path, link);
+    dopas::WriteBytes(link, "through");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Get(path), "through");
+    EXPECT_EQ(Entries(), (Lines{"kept.txt", "link.txt"}));
+}
+
+// A link whose file does not exist yet: the save creates that file, as a
+// plain write through the link would, and the links stay links. A relative
+// link is read from the folder that holds it.
+TEST_F(AtomicWriteTest, SavingThroughADanglingLinkCreatesTheFileItNames) {
+    fs::create_directory(PathOf("sub"));
+    fs::create_symlink("new.txt", PathOf("relative"));
+    fs::create_symlink(PathOf("absolute.txt"), PathOf("absolute"));
+    fs::create_symlink("sub/hop", PathOf("chain"));
+    fs::create_symlink("end.txt", PathOf("sub/hop"));  // sub/end.txt, not end.txt
+    const struct { std::string link; std::string created; } cases[] = {
+        {"relative", "new.txt"}, {"absolute", "absolute.txt"}, {"chain", "sub/end.txt"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        dopas::WriteBytes(PathOf(c.link), "saved " + c.link);
+        EXPECT_TRUE(fs::is_symlink(PathOf(c.link)));
+        EXPECT_EQ(Get(PathOf(c.created)), "saved " + c.link);
+    }
+    EXPECT_EQ(Entries(), (Lines{"absolute", "absolute.txt", "chain", "new.txt", "relative", "sub"}));
+    EXPECT_EQ(EntriesOf(PathOf("sub")), (Lines{"end.txt", "hop"}));
+
+    // Links in a ring name no file: the save is refused and the links stay.
+    fs::create_symlink("ring2", PathOf("ring1"));
+    fs::create_symlink("ring1", PathOf("ring2"));
+    EXPECT_EQ(Outcome([&] { dopas::WriteBytes(PathOf("ring1"), "x"); }),
+              CreateError(PathOf("ring1"), std::strerror(ELOOP)));
+    EXPECT_TRUE(fs::is_symlink(PathOf("ring1")));
+}
+
+// A FIFO, a device, or a link to one is never written: the save is refused
+// at once, without waiting for a reader (the alarm ends a test that waits),
+// and the FIFO stays.
+TEST_F(AtomicWriteTest, AFifoOrDeviceIsRefusedWithoutWaiting) {
+    const std::string fifo = PathOf("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink(fifo, PathOf("to-fifo"));
+    ::alarm(20);
+    for (const std::string& path : {fifo, PathOf("to-fifo"), std::string("/dev/null")}) {
+        EXPECT_EQ(Outcome([&] { dopas::WriteLines(path, {"1"}); }), CreateError(path, dopas::kNotARegularFile));
+    }
+    ::alarm(0);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(Entries(), (Lines{"fifo", "to-fifo"}));
+}
+
+TEST_F(AtomicWriteTest, AFileThatCannotBeCreatedReportsTheSystemsReason) {
+    Put(PathOf("plain"), "x");
+    const struct { std::string path; int error; } cases[] = {
+        {PathOf("no-such-folder/out.txt"), ENOENT},
+        {PathOf("plain/out.txt"), ENOTDIR},
+        {dir_.string(), EISDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        try {
+            dopas::WriteLines(c.path, {"1"});
+            ADD_FAILURE() << "no error";
+        } catch (const EFCreateError& e) {
+            EXPECT_EQ(e.what(), "Cannot create file \"" + c.path + "\". " + std::strerror(c.error));
+        }
+    }
+    EXPECT_EQ(Entries(), (Lines{"plain"}));
+}
+
+// A write that fails half way (here: the file size limit) leaves the
+// previous file as it was and no temporary file behind.
+TEST_F(AtomicWriteTest, AFailedWriteLeavesThePreviousFileWhole) {
+    const std::string path = PathOf("whole.txt");
+    Put(path, "previous content");
+    rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    EXPECT_THROW(dopas::WriteBytes(path, std::string(100000, 'n')), EFCreateError);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(Get(path), "previous content");
+    EXPECT_EQ(Entries(), (Lines{"whole.txt"}));
+}
+
+// Permission bits bind only a user other than root: run as root, the
+// saves are made by a child process that has become "nobody".
+TEST_F(AtomicWriteTest, PermissionsOfTheUser) {
+    ASSERT_TRUE(dopas::test::GiveToOrdinaryUser(dir_.string()));
+    const std::string readOnly = PathOf("read-only.txt");
+    Put(readOnly, "keep");
+    ASSERT_TRUE(dopas::test::GiveToOrdinaryUser(readOnly));
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+    const std::string writable = PathOf("writable.txt");
+    Put(writable, "old");
+    ASSERT_TRUE(dopas::test::GiveToOrdinaryUser(writable));
+
+    std::string whyNot;
+    const auto denied = dopas::test::AsOrdinaryUser([&] {
+        return Outcome([&] { dopas::WriteLines(readOnly, {"1"}); });
+    }, whyNot);
+    if (!denied) GTEST_SKIP() << "cannot save as an ordinary user: " << whyNot;
+    EXPECT_EQ(*denied, CreateError(readOnly, std::strerror(EACCES)));
+    EXPECT_EQ(Get(readOnly), "keep");
+
+    // A writable file in a folder that takes no new file is rewritten in
+    // place, longer or shorter; a new file there cannot be made.
+    ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
+    const auto inPlace = dopas::test::AsOrdinaryUser([&] {
+        UseOwnJournal();
+        std::string log = Outcome([&] { dopas::WriteLines(writable, {"new", "and longer"}); });
+        log += "|" + Get(writable);
+        log += "|" + Outcome([&] { dopas::WriteLines(writable, {"new"}); });
+        log += "|" + Get(writable);
+        log += "|" + Outcome([&] { dopas::WriteLines(PathOf("fresh.txt"), {"1"}); });
+        return log;
+    }, whyNot);
+    ASSERT_TRUE(inPlace) << whyNot;
+    EXPECT_EQ(*inPlace, "ok|new\r\nand longer\r\n|ok|new\r\n|" +
+                           CreateError(PathOf("fresh.txt"), std::strerror(EACCES)));
+    EXPECT_EQ(Get(writable), "new\r\n");
+
+    // In place, a write that could stop half way is not begun: here the
+    // file size limit, which the new contents would pass.
+    const auto limited = dopas::test::AsOrdinaryUser([&] {
+        UseOwnJournal();
+        rlimit saved {};
+        if (::getrlimit(RLIMIT_FSIZE, &saved) != 0) return std::string("getrlimit failed");
+        rlimit limit = saved;
+        limit.rlim_cur = 100;
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("setrlimit failed");
+        const std::string outcome = Outcome([&] { dopas::WriteBytes(writable, std::string(100000, 'n')); });
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+        return outcome;
+    }, whyNot);
+    ASSERT_TRUE(limited) << whyNot;
+    EXPECT_EQ(*limited, CreateError(writable, std::strerror(EFBIG)));
+    EXPECT_EQ(Get(writable), "new\r\n");
+    EXPECT_EQ(Entries(), (Lines{"read-only.txt", "writable.txt"}));
+}
+
+// The same rewrite in place on a disk that is full: the old file must stay
+// as it was, byte for byte, rather than be cut and half written. A small
+// tmpfs is the full disk.
+TEST_F(AtomicWriteTest, ASaveInPlaceOnAFullDiskLeavesThePreviousFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    const std::string disk = PathOf("disk");
+    fs::create_directory(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+    const struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+
+    // A folder of root's that "nobody" may not add to, holding nobody's
+    // file of 100 points.
+    const std::string folder = disk + "/read-only";
+    fs::create_directory(folder);
+    const std::string old = folder + "/old.txt";
+    std::string previous;
+    for (int i = 0; i < 200; ++i) previous += std::to_string(i) + ",25\r\n";
+    Put(old, previous);
+    ASSERT_TRUE(dopas::test::GiveToOrdinaryUser(old));
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    std::string thousandPoints;
+    for (int i = 0; i < 2000; ++i) thousandPoints += std::to_string(i * 7) + ",125\r\n";
+
+    // Fill the disk to the last byte.
+    const std::string filler = disk + "/filler";
+    {
+        std::ofstream out(filler, std::ios::binary);
+        const std::string block(4096, 'f');
+        while (out.write(block.data(), static_cast<std::streamsize>(block.size())) && out.flush()) {
+        }
+    }
+    struct statvfs space {};
+    ASSERT_EQ(::statvfs(disk.c_str(), &space), 0);
+    ASSERT_EQ(space.f_bavail, 0u);
+
+    std::string whyNot;
+    const auto full = dopas::test::AsOrdinaryUser([&] {
+        UseOwnJournal();
+        return Outcome([&] { dopas::WriteBytes(old, thousandPoints); });
+    }, whyNot);
+    if (!full) GTEST_SKIP() << "cannot save as an ordinary user: " << whyNot;
+    EXPECT_EQ(*full, CreateError(old, std::strerror(ENOSPC)));
+    EXPECT_EQ(Get(old), previous);
+    EXPECT_EQ(EntriesOf(folder), (Lines{"old.txt"}));
+
+    // With room again the same save is made in place.
+    fs::resize_file(filler, 0);
+    const auto roomy = dopas::test::AsOrdinaryUser([&] {
+        UseOwnJournal();
+        return Outcome([&] { dopas::WriteBytes(old, thousandPoints); });
+    }, whyNot);
+    ASSERT_TRUE(roomy) << whyNot;
+    EXPECT_EQ(*roomy, "ok");
+    EXPECT_EQ(Get(old), thousandPoints);
+}
+
+// What `body` returned, run in a child process; "killed by signal N" when
+// the child was ended by a signal.
+std::string InChild(const std::function<std::string()>& body) {
+    int channel[2];
+    if (::pipe(channel) != 0) return "pipe failed";
+    const pid_t child = ::fork();
+    if (child < 0) return "fork failed";
+    if (child == 0) {
+        ::close(channel[0]);
+        std::string answer;
+        try {
+            answer = body();
+        } catch (const std::exception& e) {
+            answer = std::string("exception: ") + e.what();
+        }
+        for (size_t at = 0; at < answer.size();) {
+            const ssize_t written = ::write(channel[1], answer.data() + at, answer.size() - at);
+            if (written <= 0) break;
+            at += static_cast<size_t>(written);
+        }
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string answer;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        answer.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(channel[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+    return answer;
+}
+
+// Sets a file's times an hour back.
+void MakeOld(const std::string& path) {
+    const timespec anHourAgo{::time(nullptr) - 3600, 0};
+    const timespec times[2] = {anHourAgo, anHourAgo};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// A file's extended attributes, names with values.
+std::map<std::string, std::string> Attributes(const std::string& path) {
+    std::map<std::string, std::string> attributes;
+    char names[4096];
+    const ssize_t length = ::listxattr(path.c_str(), names, sizeof names);
+    for (ssize_t at = 0; at < length; at += static_cast<ssize_t>(std::strlen(names + at)) + 1) {
+        char value[4096];
+        const ssize_t size = ::getxattr(path.c_str(), names + at, value, sizeof value);
+        attributes[names + at] = size < 0 ? "?" : std::string(value, static_cast<size_t>(size));
+    }
+    return attributes;
+}
+
+// An access ACL in the kernel's form: the owner rw, the user 5003 r, the
+// group r, the mask r, others r.
+std::string AccessAcl() {
+    std::string acl;
+    const auto put32 = [&acl](std::uint32_t v) { acl.append(reinterpret_cast<const char*>(&v), 4); };
+    const auto put16 = [&acl](std::uint16_t v) { acl.append(reinterpret_cast<const char*>(&v), 2); };
+    const auto entry = [&](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
+        put16(tag);
+        put16(perm);
+        put32(id);
+    };
+    put32(2);  // version
+    entry(0x01, 6, 0xFFFFFFFF);  // owner
+    entry(0x02, 4, 5003);        // a named user
+    entry(0x04, 4, 0xFFFFFFFF);  // the group
+    entry(0x10, 4, 0xFFFFFFFF);  // the mask
+    entry(0x20, 4, 0xFFFFFFFF);  // others
+    return acl;
+}
+
+// A save that would pass the file-size limit is refused before anything is
+// written, on every path, in a process where SIGXFSZ would still end the
+// program; once PrepareSaves has run, a write past the limit fails instead
+// of ending the program.
+TEST_F(AtomicWriteTest, AFileSizeLimitRefusesTheSaveAndEndsNothing) {
+    const std::string old = PathOf("old.txt");
+    Put(old, "previous");
+    const std::string linked = PathOf("linked.txt");
+    Put(linked, "linked");
+    fs::create_hard_link(linked, PathOf("other-name.txt"));
+    const std::string big(100000, 'n');
+    const rlimit limit{8192, RLIM_INFINITY};
+    const std::string outcome = InChild([&] {
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("setrlimit failed");
+        std::string log;
+        for (const std::string& path : {PathOf("new.txt"), old, linked})
+            log += Outcome([&] { dopas::WriteBytes(path, big); }) + "\n";
+        return log;
+    });
+    const std::string tooLarge = std::strerror(EFBIG);
+    EXPECT_EQ(outcome, CreateError(PathOf("new.txt"), tooLarge) + "\n" + CreateError(old, tooLarge) + "\n" +
+                           CreateError(linked, tooLarge) + "\n");
+    EXPECT_EQ(Get(old), "previous");
+    EXPECT_EQ(Get(linked), "linked");
+    EXPECT_EQ(Entries(), (Lines{"linked.txt", "old.txt", "other-name.txt"}));
+    EXPECT_EQ(Journals(), Lines{});
+
+    const std::string raw = PathOf("raw.bin");
+    const std::string survived = InChild([&] {
+        dopas::PrepareSaves();
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("setrlimit failed");
+        const dopas::FileHandle file(::open(raw.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        const ssize_t first = ::write(file.Get(), big.data(), big.size());  // stops at the limit
+        const ssize_t second = ::write(file.Get(), big.data(), big.size());
+        return std::to_string(first) + " " + std::to_string(second) + " " + std::strerror(errno);
+    });
+    EXPECT_EQ(survived, "8192 -1 " + tooLarge);
+}
+
+// A save killed at any moment leaves the whole old file or the whole new
+// one, and nothing beside it: a child saves, and the parent kills it after a
+// delay that sweeps over the time a save takes. A rewrite in place (here:
+// of a file with a second name) cut short is undone by the next load.
+TEST_F(AtomicWriteTest, AKilledSaveLeavesTheWholeOldOrTheWholeNewFile) {
+    std::string previous, replacement;
+    for (int i = 0; i < 100000; ++i) previous += "old " + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 150000; ++i) replacement += "NEW " + std::to_string(i) + "\r\n";
+    const std::string path = PathOf("data.txt");
+    const std::string otherName = PathOf("other-name.txt");
+    constexpr int kKills = 25;
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "rewritten in place" : "replaced");
+        const auto reset = [&] {
+            fs::remove(path);
+            fs::remove(otherName);
+            Put(path, previous);
+            if (linked) fs::create_hard_link(path, otherName);
+        };
+        reset();
+        const auto start = std::chrono::steady_clock::now();
+        dopas::WriteBytes(path, replacement);
+        const auto oneSave = std::chrono::steady_clock::now() - start;
+        int cut = 0;
+        for (int kill = 0; kill < kKills; ++kill) {
+            reset();
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                try {
+                    dopas::WriteBytes(path, replacement);
+                } catch (...) {
+                    ::_exit(1);
+                }
+                ::_exit(0);
+            }
+            std::this_thread::sleep_for(oneSave * kill * 5 / (4 * (kKills - 1)));
+            ::kill(child, SIGKILL);
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            if (WIFSIGNALED(status)) {
+                ++cut;
+            } else {
+                ASSERT_EQ(WEXITSTATUS(status), 0);
+            }
+            const std::string now = dopas::ReadBytes(path);
+            EXPECT_TRUE(now == previous || now == replacement) << "kill " << kill << ": " << now.size() << " bytes";
+            if (linked) {
+                EXPECT_EQ(Get(otherName), now);
+            }
+            // At most the temporary file of the save just killed, named in
+            // the instant before its rename: the next save removes it.
+            Lines names = Entries();
+            const auto temporary = [](const std::string& name) { return name.starts_with(".dopas-"); };
+            EXPECT_LE(std::count_if(names.begin(), names.end(), temporary), 1);
+            std::erase_if(names, temporary);
+            EXPECT_EQ(names, linked ? (Lines{"data.txt", "other-name.txt"}) : (Lines{"data.txt"}));
+            EXPECT_EQ(Journals(), Lines{});
+        }
+        RecordProperty(linked ? "killedInPlace" : "killedReplaced", cut);
+        dopas::WriteBytes(path, previous);
+        EXPECT_EQ(Entries(), linked ? (Lines{"data.txt", "other-name.txt"}) : (Lines{"data.txt"}));
+    }
+}
+
+// A save keeps what a plain write of the file keeps: owner, group and mode
+// bits (setgid included), extended attributes and the ACL, and the other
+// names of a file with several. Root may give a new file all of them;
+// another member of a shared file's group may not, and writes it in place.
+TEST_F(AtomicWriteTest, ASavedFileKeepsOwnerGroupModeAttributesAndLinks) {
+    if (::geteuid() != 0) GTEST_SKIP() << "files of other users need root";
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    const std::string rootSaves = PathOf("given.txt");
+    Put(rootSaves, "old");
+    ASSERT_EQ(::chown(rootSaves.c_str(), 1234, 1234), 0);
+    const std::string acl = AccessAcl();
+    if (::setxattr(rootSaves.c_str(), "user.note", "kept", 4, 0) != 0 ||
+        ::setxattr(rootSaves.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "no extended attributes or ACLs here: " << std::strerror(errno);
+    ASSERT_EQ(::chmod(rootSaves.c_str(), 02754), 0);
+    const auto attributes = Attributes(rootSaves);
+    ASSERT_EQ(attributes.size(), 2u);
+    dopas::WriteBytes(rootSaves, "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(rootSaves.c_str(), &st), 0);
+    EXPECT_EQ(Get(rootSaves), "new");
+    EXPECT_EQ(st.st_uid, 1234u);
+    EXPECT_EQ(st.st_gid, 1234u);
+    EXPECT_EQ(st.st_mode & 07777, 02754u);
+    EXPECT_EQ(Attributes(rootSaves), attributes);
+
+    const std::string linked = PathOf("linked.txt");
+    Put(linked, "old");
+    fs::create_hard_link(linked, PathOf("second-name.txt"));
+    dopas::WriteBytes(linked, "new");
+    EXPECT_EQ(Get(PathOf("second-name.txt")), "new");
+    EXPECT_EQ(fs::hard_link_count(linked), 2u);
+
+    // 5002's file in a folder of the group 5000, saved by 5001 of that group.
+    const std::string shared = PathOf("shared");
+    fs::create_directory(shared);
+    ASSERT_EQ(::chown(shared.c_str(), 5002, 5000), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 0775), 0);
+    const std::string file = shared + "/points.txt";
+    Put(file, "theirs");
+    ASSERT_EQ(::chown(file.c_str(), 5002, 5000), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+    std::string whyNot;
+    const auto outcome = dopas::test::AsUser(5001, 5001, {5000}, [&] {
+        UseOwnJournal();
+        return Outcome([&] { dopas::WriteBytes(file, "mine"); });
+    }, whyNot);
+    ASSERT_TRUE(outcome) << whyNot;
+    EXPECT_EQ(*outcome, "ok");
+    EXPECT_EQ(Get(file), "mine");
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 5002u);
+    EXPECT_EQ(st.st_gid, 5000u);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+    EXPECT_EQ(EntriesOf(shared), (Lines{"points.txt"}));
+}
+
+// Another user's world-writable file in a sticky folder (1777) may be
+// written but not replaced: it is rewritten in place and stays theirs.
+TEST_F(AtomicWriteTest, AnotherUsersFileInAStickyFolderIsWrittenInPlace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "files of other users need root";
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    const std::string sticky = PathOf("sticky");
+    fs::create_directory(sticky);
+    ASSERT_EQ(::chmod(sticky.c_str(), 01777), 0);
+    const std::string file = sticky + "/theirs.txt";
+    Put(file, "theirs");
+    ASSERT_EQ(::chown(file.c_str(), 5002, 5002), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    std::string whyNot;
+    const auto outcome = dopas::test::AsUser(5001, 5001, {}, [&] {
+        UseOwnJournal();
+        return Outcome([&] { dopas::WriteBytes(file, "mine, longer"); });
+    }, whyNot);
+    ASSERT_TRUE(outcome) << whyNot;
+    EXPECT_EQ(*outcome, "ok");
+    EXPECT_EQ(Get(file), "mine, longer");
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 5002u);
+    EXPECT_EQ(EntriesOf(sticky), (Lines{"theirs.txt"}));
+}
+
+// A save removes from its folder the temporary files that killed saves of
+// this program left there, old or new, and nothing else: not a file a save
+// is still writing (it is locked), another user's, one with a second name,
+// nor any other name.
+TEST_F(AtomicWriteTest, ASaveRemovesOnlyTheStaleTemporaryFilesOfThisProgram) {
+    const auto leftOver = [&](const std::string& name, bool old) {
+        Put(PathOf(name), "left over");
+        if (old) MakeOld(PathOf(name));
+    };
+    leftOver(".dopas-123.tmp", true);
+    leftOver(".dopas-98765432109876543.tmp", true);
+    leftOver(".dopas-124.tmp", false);
+    leftOver(".dopas-125.tmp", true);
+    const dopas::FileHandle held(::open(PathOf(".dopas-125.tmp").c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(held.Get(), LOCK_EX), 0);
+    leftOver(".dopas-126.tmp", true);
+    fs::create_hard_link(PathOf(".dopas-126.tmp"), PathOf("second-name"));
+    leftOver(".dopas-x1.tmp", true);
+    leftOver("dopas-127.tmp", true);
+    leftOver(".dopas-128.txt", true);
+    leftOver(".dopas-.tmp", true);
+    Lines kept = {".dopas-.tmp", ".dopas-125.tmp", ".dopas-126.tmp", ".dopas-128.txt",
+                  ".dopas-x1.tmp", "data.txt", "dopas-127.tmp", "second-name"};
+    if (::geteuid() == 0) {
+        leftOver(".dopas-129.tmp", true);
+        ASSERT_EQ(::lchown(PathOf(".dopas-129.tmp").c_str(), 5002, 5002), 0);
+        kept.push_back(".dopas-129.tmp");
+    }
+    std::sort(kept.begin(), kept.end());
+    dopas::WriteBytes(PathOf("data.txt"), "saved");
+    EXPECT_EQ(Entries(), kept);
+    EXPECT_EQ(Get(PathOf("data.txt")), "saved");
+}
+
+// The journal of a rewrite in place decides what the next load does: a
+// torn file gets its previous contents back, a complete rewrite stays, a
+// file replaced since is left alone, and a journal a running save holds is
+// not touched. The journal is made by a real save, killed while it exists.
+TEST_F(AtomicWriteTest, TheNextLoadUndoesOnlyARewriteCutShort) {
+    const std::string path = PathOf("data.txt");
+    std::string previous, replacement;
+    for (int i = 0; i < 100000; ++i) previous += "old " + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 400000; ++i) replacement += "NEW " + std::to_string(i) + "\r\n";
+    const std::string torn = replacement.substr(0, replacement.size() / 3) + previous;
+    const std::string other = "another program's file";
+    // Leaves a journal of a rewrite of `path` (hard-linked, so rewritten in
+    // place) from previous to replacement; false if no kill caught one.
+    const auto killedRewrite = [&]() -> std::optional<std::string> {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            fs::remove(path);
+            fs::remove(PathOf("second-name.txt"));
+            Put(path, previous);
+            fs::create_hard_link(path, PathOf("second-name.txt"));
+            const pid_t child = ::fork();
+            if (child == 0) {
+                try {
+                    dopas::WriteBytes(path, replacement);
+                } catch (...) {
+                }
+                ::_exit(0);
+            }
+            Lines journals;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (journals.empty() && std::chrono::steady_clock::now() < deadline) {
+                for (const std::string& name : Journals())
+                    if (name.ends_with(".save")) journals.push_back(name);
+                if (journals.empty()) std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            for (const std::string& name : Journals())
+                if (name.ends_with(".save")) return dopas::SaveJournalFolder() + "/" + name;
+        }
+        return std::nullopt;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string loaded;
+    } cases[] = {
+        {"torn", [&] { std::ofstream(path, std::ios::binary) << torn; }, previous},
+        {"rewritten", [&] { std::ofstream(path, std::ios::binary) << replacement; }, replacement},
+        {"replaced", [&] {
+             Put(PathOf("new.txt"), other);
+             fs::rename(PathOf("new.txt"), path);
+         }, other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto journal = killedRewrite();
+        ASSERT_TRUE(journal) << "no kill caught a rewrite in place";
+        c.make();
+        const std::string made = Get(path);
+        {
+            // A save still running holds its journal: it is left alone.
+            const dopas::FileHandle held(::open(journal->c_str(), O_RDONLY | O_CLOEXEC));
+            ASSERT_EQ(::flock(held.Get(), LOCK_EX), 0);
+            dopas::RestoreInterruptedSaves();
+            EXPECT_TRUE(fs::exists(*journal));
+            EXPECT_EQ(Get(path), made);
+        }
+        EXPECT_EQ(dopas::ReadBytes(path), c.loaded);
+        EXPECT_EQ(Journals(), Lines{});
+    }
+}
+
+// A rewrite in place whose previous contents cannot be put aside is refused
+// with its reason, and the file left alone.
+TEST_F(AtomicWriteTest, ARewriteInPlaceWithoutRoomForThePreviousContentsIsRefused) {
+    const std::string linked = PathOf("linked.txt");
+    Put(linked, "previous");
+    fs::create_hard_link(linked, PathOf("second-name.txt"));
+    Put(PathOf("not-a-folder"), "");
+    ::setenv("XDG_STATE_HOME", PathOf("not-a-folder").c_str(), 1);
+    EXPECT_EQ(Outcome([&] { dopas::WriteBytes(linked, "new"); }),
+              CreateError(linked, "Nie można bezpiecznie zapisać pliku w miejscu: nie da się odłożyć jego "
+                                  "poprzedniej treści do folderu \"" + PathOf("not-a-folder") + "/dopas/saves\" (" +
+                                  std::strerror(ENOTDIR) + ")"));
+    EXPECT_EQ(Get(linked), "previous");
+}
+
+}  // namespace
