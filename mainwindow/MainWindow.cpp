@@ -145,6 +145,7 @@ MainWindow::MainWindow(config::Settings& settings, fit::PlotData& plot, std::str
     BuildControls();
     BuildMenus();
     ConnectHandlers();
+    BuildDegreeChoice();
     // Files dropped on the window are opened as "Wczytaj dane" would.
     setAcceptDrops(true);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -427,6 +428,7 @@ void MainWindow::compute() {
         outcome = fit::RunFit(xTexts, yTexts, degree_, separator, capture, range_);
     }
     if (outcome == fit::FitOutcome::Success) CheckReport(capture.points, capture.coefficients);
+    ShowDegreeChoicePoints(capture.points);
     if (outcome == fit::FitOutcome::Singular)
         Dialogs().MessageBox(this, QString::fromUtf8(fit::kSingularMessage), QStringLiteral("Warning"),
                              MsgIcon::Warning, MsgButtons::Ok);

@@ -24,6 +24,7 @@ class QFrame;
 
 namespace dopas {
 class ResultBox;
+class DegreeDialog;
 class ScrollBar;
 class StatisticsDialog;
 class StringGrid;
@@ -97,6 +98,15 @@ private:
     void showContextMenuOfFocus();
     void showStatistics();
 
+    // The window of the choice of degree (DegreeChoice.cpp): its menu
+    // command and shortcut, the points it is given after each computation,
+    // and the degree it asks for, set through the degree bar before
+    // "Oblicz" is pressed.
+    void BuildDegreeChoice();
+    void ShowDegreeChoicePoints(const fit::Points& points);
+    void showDegreeChoice();
+    void chooseDegree(int degree);
+
     // The texts of the x and y rows, all columns (hidden ones too), and the
     // point count: what undo restores.
     struct GridSnapshot {
@@ -157,6 +167,8 @@ private:
     QAction* saveResultAction_ = nullptr;
     QAction* statisticsAction_ = nullptr;
     StatisticsDialog* statistics_ = nullptr;
+    QAction* degreeChoiceAction_ = nullptr;
+    DegreeDialog* degreeChoice_ = nullptr;
     QMenu* gridMenu_ = nullptr;
     QAction* loadPointsAction_ = nullptr;
     QAction* savePointsAction_ = nullptr;
