@@ -179,6 +179,7 @@ std::string RowRemark(const DegreeTable& table, const DegreeRow& row) {
         case DegreeMissing::None: break;
     }
     if (row.degreesOfFreedom == 0) return "wielomian przechodzi przez wszystkie punkty (N − m − 1 = 0)";
+    if (row.degreesOfFreedom <= 2 && row.sse && *row.sse > 0.0) return "AICc nie istnieje (N − m − 3 ≤ 0)";
     return {};
 }
 

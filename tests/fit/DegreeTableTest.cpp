@@ -218,6 +218,7 @@ TEST(DegreeTable, BadInput) {
     const DegreeTable three = BuildDegreeTable(MakePoints({1, 2, 4}, {3, 5, 4}), 2);
     EXPECT_TRUE(three.Row(1).s && three.Row(1).bic && three.Row(1).looRmse && three.Row(1).topP);
     EXPECT_FALSE(three.Row(1).aicc);  // N - k - 1 = -1
+    EXPECT_EQ(RowRemark(three, three.Row(1)), "AICc nie istnieje (N − m − 3 ≤ 0)");
     EXPECT_FALSE(three.Row(2).s || three.Row(2).looRmse);
     EXPECT_EQ(three.suggested, 1);
     EXPECT_EQ(SuggestionText(three, '.'),
