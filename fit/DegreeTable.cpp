@@ -179,8 +179,13 @@ std::string RowRemark(const DegreeTable& table, const DegreeRow& row) {
         case DegreeMissing::None: break;
     }
     if (row.degreesOfFreedom == 0) return "wielomian przechodzi przez wszystkie punkty (N − m − 1 = 0)";
-    if (row.degreesOfFreedom <= 2 && row.sse && *row.sse > 0.0) return "AICc nie istnieje (N − m − 3 ≤ 0)";
-    return {};
+    std::string remark;
+    if (row.degreesOfFreedom <= 2 && row.sse && *row.sse > 0.0) remark = "AICc nie istnieje (N − m − 3 ≤ 0)";
+    if (!row.looRmse) {
+        // Without that point the others fix no unique polynomial of this degree.
+        remark += std::string(remark.empty() ? "" : "; ") + "RMSE LOO nie istnieje (dźwignia punktu równa 1)";
+    }
+    return remark;
 }
 
 }  // namespace dopas::fit

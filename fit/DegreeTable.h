@@ -96,7 +96,8 @@ DegreeTable BuildDegreeTable(const Points& points, int maxDegree);
 std::string SuggestionText(const DegreeTable& table, char separator);
 
 // Why figures of a row are missing, in Polish: all of them (the points do
-// not fix the degree) or those that need degrees of freedom; empty otherwise.
+// not fix the degree), those that need degrees of freedom, AICc, or the
+// leave-one-out RMSE (a point of leverage 1); empty otherwise.
 std::string RowRemark(const DegreeTable& table, const DegreeRow& row);
 
 }  // namespace dopas::fit

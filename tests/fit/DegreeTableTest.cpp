@@ -243,6 +243,18 @@ TEST(DegreeTable, BadInput) {
     EXPECT_EQ(parabola.suggested, 2);
     EXPECT_EQ(parabola.reason, SuggestionReason::ExactFit);
 
+    // A point alone at its x has leverage 1 at degree 3 (four distinct x):
+    // without it the others fix no cubic, so no leave-one-out RMSE.
+    const Points lone = MakePoints({0, 0, 0, 1, 1, 1, 2, 2, 2, 5}, {1, 1.2, 0.9, 2, 2.2, 1.9, 5, 5.3, 4.8, 9});
+    EXPECT_EQ(FitAccurately(MakePoints({0, 0, 0, 1, 1, 1, 2, 2, 2}, {1, 1.2, 0.9, 2, 2.2, 1.9, 5, 5.3, 4.8}), 3).status,
+              AccurateFitStatus::RankDeficient);
+    const DegreeTable loneTable = BuildDegreeTable(lone, 4);
+    EXPECT_TRUE(loneTable.Row(2).looRmse.has_value());
+    EXPECT_TRUE(RowRemark(loneTable, loneTable.Row(2)).empty());
+    EXPECT_TRUE(loneTable.Row(3).sse && loneTable.Row(3).aicc);
+    EXPECT_FALSE(loneTable.Row(3).looRmse.has_value());
+    EXPECT_EQ(RowRemark(loneTable, loneTable.Row(3)), "RMSE LOO nie istnieje (dźwignia punktu równa 1)");
+
     // All x equal: no degree is fixed, nothing is suggested.
     const DegreeTable oneX = BuildDegreeTable(MakePoints({2, 2, 2, 2}, {1, 2, 3, 4}), 2);
     EXPECT_EQ(oneX.Row(1).missing, DegreeMissing::TooFewDistinctX);
