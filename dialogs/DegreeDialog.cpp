@@ -146,8 +146,7 @@ void DegreeDialog::ShowNoPoints() {
 
 void DegreeDialog::ShowPoints(const fit::Points& points) {
     const int n = static_cast<int>(points.Size());
-    const int bound = userBound_ ? std::min(maxDegreeSpin_->value(), fit::HighestMaxDegree(n))
-                                 : fit::DefaultMaxDegree(n);
+    const int bound = userBound_ ? std::clamp(*userBound_, 1, fit::HighestMaxDegree(n)) : fit::DefaultMaxDegree(n);
     points_ = points;
     hasPoints_ = true;
     {
@@ -170,7 +169,7 @@ void DegreeDialog::showEvent(QShowEvent* event) {
 
 void DegreeDialog::maxDegreeChanged() {
     if (!hasPoints_) return;
-    userBound_ = true;
+    userBound_ = maxDegreeSpin_->value();
     Rebuild();
 }
 

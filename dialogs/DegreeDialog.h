@@ -37,7 +37,7 @@ public:
     explicit DegreeDialog(QWidget* parent = nullptr);
 
     // The points of the last computation: the table for them, up to the
-    // bound the user set (held within 1 .. N - 1) or else the default one;
+    // bound the user set last (held within 1 .. N - 1) or else the default one;
     // made at once when the window is shown, else when it next opens.
     void ShowPoints(const fit::Points& points);
 
@@ -61,7 +61,7 @@ private:
 
     fit::Points points_;
     bool hasPoints_ = false;
-    bool userBound_ = false;  // the user has set the bound
+    std::optional<int> userBound_;  // the bound the user set last
     bool stale_ = false;      // the table is not yet made for the points
     fit::DegreeTable table_;
 

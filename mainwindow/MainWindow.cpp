@@ -438,6 +438,7 @@ void MainWindow::ClearCheck() {
     ++checkRun_;
     resultBox_->SetWarning({});
     statistics_->ShowNoFit();
+    ShowDegreeChoicePoints({});
 }
 
 void MainWindow::CheckReport(const fit::Points& points, const std::vector<double>& reported) {

@@ -99,9 +99,10 @@ private:
     void showStatistics();
 
     // The window of the choice of degree (DegreeChoice.cpp): its menu
-    // command and shortcut, the points it is given after each computation,
-    // and the degree it asks for, set through the degree bar before
-    // "Oblicz" is pressed.
+    // command and shortcut, the points it is given after each computation
+    // (none while a computation runs, so one that ends in an error leaves
+    // it empty), and the degree it asks for, set through the degree bar
+    // before "Oblicz" is pressed.
     void BuildDegreeChoice();
     void ShowDegreeChoicePoints(const fit::Points& points);
     void showDegreeChoice();

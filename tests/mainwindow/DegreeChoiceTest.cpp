@@ -90,6 +90,13 @@ TEST_F(DegreeChoiceTest, TableOfTheLastComputationWithTheSuggestionHighlighted) 
     QTest::mouseDClick(Table()->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(Bar("degreeBar")->Position(), 5);
     EXPECT_TRUE(ResultBox()->toPlainText().startsWith(QStringLiteral("Q[5](x) = ")));
+
+    // A computation that ends in an arithmetic error leaves no table of older points.
+    Grid()->SetCell(1, 1, QStringLiteral("1E200"));
+    Compute();
+    EXPECT_FALSE(dialogs.messages.empty());
+    EXPECT_EQ(Table()->rowCount(), 0);
+    EXPECT_EQ(Child<QLabel>(Dialog(), "statusLabel")->text(), QStringLiteral("Brak dopasowania – naciśnij „Oblicz”."));
 }
 
 TEST_F(DegreeChoiceTest, OpenedFromTheResultMenuAndTheStatisticsWindow) {
