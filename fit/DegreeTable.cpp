@@ -147,7 +147,8 @@ std::string SuggestionText(const DegreeTable& table, char separator) {
     switch (table.reason) {
         case SuggestionReason::ConstantY:
             return "Proponowany stopień " + m +
-                   ": wszystkie y są równe, więc każdy stopień dopasowuje punkty dokładnie, a R² nie istnieje.";
+                   ": wszystkie y są równe, więc każdy stopień dopasowuje punkty dokładnie, a R² nie istnieje; " +
+                   LooClause(table, separator) + ".";
         case SuggestionReason::ExactFit:
             return "Proponowany stopień " + m + ": punkty leżą dokładnie na wielomianie tego stopnia (SSE = 0), więc "
                    "wyższe stopnie niczego nie poprawiają; " + LooClause(table, separator) + ".";
@@ -163,7 +164,7 @@ std::string SuggestionText(const DegreeTable& table, char separator) {
         case SuggestionReason::NoAicc:
             return "Proponowany stopień " + m + " (najniższy): przy " + std::to_string(table.pointCount) +
                    " punktach AICc nie istnieje dla żadnego stopnia (potrzeba co najmniej 5 punktów), więc stopni "
-                   "nie da się porównać.";
+                   "nie da się nim porównać; " + LooClause(table, separator) + ".";
         case SuggestionReason::None: break;
     }
     return {};

@@ -223,7 +223,8 @@ TEST(DegreeTable, BadInput) {
     EXPECT_EQ(three.suggested, 1);
     EXPECT_EQ(SuggestionText(three, '.'),
               "Proponowany stopień 1 (najniższy): przy 3 punktach AICc nie istnieje dla żadnego stopnia (potrzeba co "
-              "najmniej 5 punktów), więc stopni nie da się porównać.");
+              "najmniej 5 punktów), więc stopni nie da się nim porównać; najmniejszy błąd kroswalidacji (RMSE LOO) też "
+              "wypada przy tym stopniu.");
 
     // Constant y: R^2 does not exist, every fit is exact; degree 1 with the reason.
     const DegreeTable constant = BuildDegreeTable(MakePoints({1, 2, 3, 4, 5, 6}, {7, 7, 7, 7, 7, 7}), 4);
