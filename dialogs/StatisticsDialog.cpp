@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "dialogs/DegreeDialog.h"
 #include "fit/TrustText.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Errors.h"
@@ -137,7 +138,14 @@ StatisticsDialog::StatisticsDialog(QWidget* parent) : QDialog(parent) {
     copyButton_->setAutoDefault(false);
     PressOnEnter(copyButton_);
     Connect(copyButton_, &QPushButton::clicked, this, [this] { copyStatistics(); });
+    auto* degreeChoiceButton = new QPushButton(QStringLiteral("%1…").arg(QString::fromUtf8(kDegreeChoiceTitle)), this);
+    degreeChoiceButton->setObjectName(QStringLiteral("degreeChoiceButton"));
+    degreeChoiceButton->setShortcut(QKeySequence(QString::fromUtf8(kDegreeChoiceShortcut)));
+    degreeChoiceButton->setAutoDefault(false);
+    PressOnEnter(degreeChoiceButton);
+    Connect(degreeChoiceButton, &QPushButton::clicked, this, [this] { emit degreeChoiceRequested(); });
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(degreeChoiceButton);
     buttons->addStretch();
     buttons->addWidget(copyButton_);
 

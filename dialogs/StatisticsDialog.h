@@ -38,6 +38,10 @@ public:
     // Nothing computed yet.
     void ShowNoFit();
 
+signals:
+    // "Wybór stopnia…": open the window of the choice of degree.
+    void degreeChoiceRequested();
+
 private:
     // The statistics of the fit shown, as "Kopiuj" puts them on the
     // clipboard: tab-separated rows ending in '\n' (a heading row, one row

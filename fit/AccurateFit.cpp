@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "fit/DoubleDouble.h"
+#include "fit/NestedFits.h"
 
 
 namespace dopas::fit {
@@ -654,6 +655,104 @@ Reliability JudgeReport(const std::vector<double>& x, const std::vector<double>&
     }
     verdict.reliable = !verdict.sseExceeded && !verdict.coefficientsDiffer;
     return verdict;
+}
+
+
+// The fits of every degree up to maxDegree from one run of the recurrence
+// (see NestedFits.h): x scaled and y scaled as for FitAccurately, the basis
+// built as far as the points fix it, then each degree's term taken out of
+// the residuals in turn.
+NestedFits FitNested(const Points& points, int maxDegree) {
+    const std::vector<double>& x = points.x;
+    const std::vector<double>& y = points.y;
+    CheckPoints(x, y);
+    if (x.empty()) throw std::invalid_argument("no points");
+    if (maxDegree < 0) throw std::invalid_argument("negative degree");
+    for (std::size_t i = 0; i < x.size(); ++i)
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i])) throw std::invalid_argument("a point is not finite");
+
+    NestedFits fits;
+    const int n = static_cast<int>(x.size());
+    fits.pointCount = n;
+    std::vector<double> sorted = x;
+    std::sort(sorted.begin(), sorted.end());
+    fits.distinctX = static_cast<int>(std::unique(sorted.begin(), sorted.end()) - sorted.begin());
+    const int p = std::min(maxDegree, fits.distinctX - 1) + 1;
+
+    const double lowest = sorted.front();
+    const double highest = sorted[static_cast<std::size_t>(fits.distinctX) - 1];
+    const DD c = TwoSum(0.5 * lowest, 0.5 * highest);
+    const DD halfWidth = TwoSum(0.5 * highest, -0.5 * lowest);
+    const DD invH = halfWidth.hi > 0.0 ? FromDouble(1.0) / halfWidth : DD{};
+    std::vector<DD> t(n);
+    for (int i = 0; i < n; ++i) t[i] = (FromDouble(x[i]) - c) * invH;
+    fits.yExponent = YExponent(y);
+
+    Basis basis;
+    int built = p;  // rows of the basis that hold a q
+    if (!BuildBasis(t, p, basis, nullptr)) {
+        // It stopped at the step that was to give q_{k+1}: the last column it opened.
+        built = 1;
+        for (int k = p - 1; k > 0; --k)
+            if (!basis.columns[k].empty()) {
+                built = k + 1;
+                break;
+            }
+    }
+    fits.highestDegree = built - 1;
+
+    std::vector<DD> r(n);
+    DD sum;
+    for (int i = 0; i < n; ++i) {
+        r[i] = FromDouble(std::ldexp(y[i], -fits.yExponent));
+        sum = sum + r[i];
+    }
+    const DD mean = sum / FromDouble(n);
+    DD sst;
+    for (int i = 0; i < n; ++i) {
+        const DD deviation = r[i] - mean;
+        sst = sst + deviation * deviation;
+    }
+    fits.sst = sst.hi;
+
+    // A leverage within this of 1 is 1: the q agree with an orthonormal
+    // basis to about 1e-30, or 1e-12 where re-orthogonalised.
+    bool reorthogonalised = false;
+    std::vector<DD> leverage(n);
+    for (int m = 0; m < built; ++m) {
+        const DD* qm = basis.Row(m);
+        // d_m from the residual of degree m - 1 (orthogonal to q_0 .. q_{m-1}),
+        // as modified Gram-Schmidt takes it.
+        const DD dm = Dot(qm, r.data(), n);
+        for (int i = 0; i < n; ++i) r[i] = r[i] - qm[i] * dm;
+        // Column k of the recurrence starts at 0 from k = 2 on only when q_{k+1} was re-orthogonalised.
+        if (m >= 3 && basis.first[m - 1] == 0) reorthogonalised = true;
+        const double leverageOne = reorthogonalised ? 1e-9 : 1e-20;
+
+        // 1 - h_i needs the double-double leverage (h_i near 1 cancels);
+        // the quotient and the sum of its squares, all positive, need only doubles.
+        DD sse;
+        double press = 0.0;
+        bool allTiny = true;
+        bool pressExists = true;
+        for (int i = 0; i < n; ++i) {
+            leverage[i] = leverage[i] + qm[i] * qm[i];
+            sse = sse + r[i] * r[i];
+            const bool tiny = std::fabs(r[i].hi) <= kResidualResolution;
+            allTiny = allTiny && tiny;
+            const double away = (FromDouble(1.0) - leverage[i]).hi;
+            if (!(away > leverageOne)) {
+                pressExists = false;
+            } else if (!tiny) {
+                const double loo = r[i].hi / away;
+                press += loo * loo;
+            }
+        }
+        fits.sse.push_back(allTiny ? 0.0 : sse.hi);
+        fits.topSquare.push_back((dm * dm).hi);
+        fits.press.push_back(pressExists ? std::optional<double>(press) : std::nullopt);
+    }
+    return fits;
 }
 
 }  // namespace dopas::fit

@@ -151,6 +151,7 @@ MainWindow::MainWindow(config::Settings& settings, fit::PlotData& plot, std::str
     table_ = new PointTable(pointGrid_, this, settings_, saveDialog_);
     BuildMenus();
     ConnectHandlers();
+    BuildDegreeChoice();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -377,6 +378,7 @@ void MainWindow::compute() {
 
 void MainWindow::FinishComputation(fit::FitOutcome outcome, const fit::CapturingSink& capture) {
     if (outcome == fit::FitOutcome::Success) CheckReport(capture.points, capture.coefficients);
+    ShowDegreeChoicePoints(capture.points);
     if (outcome == fit::FitOutcome::Singular)
         Dialogs().MessageBox(this, QString::fromUtf8(fit::kSingularMessage), QStringLiteral("Warning"),
                              MsgIcon::Warning, MsgButtons::Ok);
@@ -436,6 +438,7 @@ void MainWindow::ClearCheck() {
     checkCancel_.reset();
     resultBox_->SetWarning({});
     statistics_->ShowNoFit();
+    ShowDegreeChoicePoints({});
 }
 
 void MainWindow::CheckReport(const fit::Points& points, const std::vector<double>& reported) {

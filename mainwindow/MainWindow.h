@@ -24,6 +24,7 @@ class QFrame;
 
 namespace dopas {
 class ResultBox;
+class DegreeDialog;
 class ScrollBar;
 class StatisticsDialog;
 class StringGrid;
@@ -86,6 +87,16 @@ private:
     void showContextMenuOfFocus();
     void showStatistics();
 
+    // The window of the choice of degree (DegreeChoice.cpp): its menu
+    // command and shortcut, the points it is given after each computation
+    // (none while a computation runs, so one that ends in an error leaves
+    // it empty), and the degree it asks for, set through the degree bar
+    // before "Oblicz" is pressed.
+    void BuildDegreeChoice();
+    void ShowDegreeChoicePoints(const fit::Points& points);
+    void showDegreeChoice();
+    void chooseDegree(int degree);
+
     // The computation's output recorded on a worker thread, and how it ended.
     struct BackgroundRun {
         fit::RecordedOutput output;
@@ -137,6 +148,8 @@ private:
     QAction* saveResultAction_ = nullptr;
     QAction* statisticsAction_ = nullptr;
     StatisticsDialog* statistics_ = nullptr;
+    QAction* degreeChoiceAction_ = nullptr;
+    DegreeDialog* degreeChoice_ = nullptr;
     // One save dialog for the data save and the result export, so each
     // offers the name last chosen in either.
     FileDialog saveDialog_;

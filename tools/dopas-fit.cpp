@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "fit/AccurateFit.h"
+#include "fit/DegreeTable.h"
 #include "fit/Fit.h"
 #include "fit/Points.h"
 #include "fit/Report.h"
@@ -49,7 +50,8 @@ enum ExitCode {
 
 constexpr const char* kUsageLine =
     "usage: dopas-fit [--layout series|alternating] [--separator .|,] [--accurate] [--stats] [--series]\n"
-    "                 [--] DEGREE FILE\n";
+    "                 [--] DEGREE FILE\n"
+    "       dopas-fit --degrees [MAX] [--layout ...] [--separator ...] [--] FILE\n";
 
 constexpr const char* kHelp =
     "Fits a polynomial of degree DEGREE to the points of the data file FILE by\n"
@@ -101,6 +103,20 @@ constexpr const char* kHelp =
     "                        curve, Series3 the deviations), each in ascending x;\n"
     "                        x and y with a point and every digit needed to give\n"
     "                        back the exact double\n"
+    "  --degrees [MAX]       instead of a fit, the table of candidate degrees 1 to\n"
+    "                        MAX (default min(N - 2, 20), at most N - 1; no DEGREE\n"
+    "                        then) as tab-separated lines under the heading\n"
+    "                          m SSE s R^2 R^2 adj AICc BIC RMSE LOO p(top)\n"
+    "                        (R^2 adj the adjusted R^2, AICc and BIC as R's for a\n"
+    "                        linear model, RMSE LOO the root mean square of the\n"
+    "                        leave-one-out residuals, p(top) the p value of the\n"
+    "                        partial F test of the highest term), numbers in the\n"
+    "                        result's number text, \"-\" for a figure that does not\n"
+    "                        exist; then \"suggested = M\", the suggested degree (the\n"
+    "                        smallest AICc, or a lower degree within 2 of it), \"-\"\n"
+    "                        when there is none. Why rows have no figures goes to\n"
+    "                        standard error. The argument after --degrees is MAX\n"
+    "                        when it is a whole number and another follows it\n"
     "  --help                this text\n"
     "\n"
     "After the program's own fit (without --accurate) its result is checked\n"
@@ -124,6 +140,10 @@ struct Options {
     bool printStats = false;
     std::string degree;
     std::string file;
+    // --degrees: the table of candidate degrees up to `maxDegree` (0: the default bound).
+    bool degrees = false;
+    int maxDegree = 0;
+    std::string maxDegreeText;
 };
 
 // Returns false (after a message) when the arguments are not usable.
@@ -147,6 +167,12 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
             options.accurate = true;
         } else if (arg == "--stats") {
             options.printStats = true;
+        } else if (arg == "--degrees") {
+            // MAX is the next argument when it is a number and a file follows it.
+            options.degrees = true;
+            if (i + 2 < argc && argv[i + 1][0] != '\0' &&
+                std::string_view(argv[i + 1]).find_first_not_of("0123456789") == std::string_view::npos)
+                options.maxDegreeText = argv[++i];
         } else if (arg == "--layout" && hasValue) {
             const std::string_view value = argv[++i];
             if (value != "series" && value != "alternating") {
@@ -167,6 +193,14 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
         } else {
             positional.emplace_back(arg);
         }
+    }
+    if (options.degrees) {
+        if (positional.size() != 1 || options.accurate || options.printStats || options.printSeries) {
+            std::cerr << "dopas-fit: --degrees takes FILE only, without DEGREE, --accurate, --stats or --series\n";
+            return false;
+        }
+        options.file = positional[0];
+        return true;
     }
     if (positional.size() != 2) {
         std::cerr << "dopas-fit: expected DEGREE and FILE\n";
@@ -281,6 +315,48 @@ std::optional<std::string> TrustLine(const fit::Points& points, const std::vecto
     return std::nullopt;
 }
 
+// --degrees: the table of candidate degrees as tab-separated lines, then the
+// suggested degree; on standard error why rows have no figures.
+int PrintDegreeTable(const Options& options, const std::vector<std::string>& xs, const std::vector<std::string>& ys) {
+    const int pointCount = static_cast<int>(xs.size());
+    int maxDegree = fit::DefaultMaxDegree(pointCount);
+    if (!options.maxDegreeText.empty()) {
+        maxDegree = ParseDegree(options.maxDegreeText, pointCount + 1);
+        if (maxDegree == 0 || maxDegree > fit::HighestMaxDegree(pointCount)) {
+            std::cerr << "dopas-fit: the highest degree of the table must be a whole number from 1 to "
+                      << fit::HighestMaxDegree(pointCount) << " (the file holds " << pointCount << " points), not \""
+                      << options.maxDegreeText << "\"\n";
+            return kUsage;
+        }
+    }
+    if (const auto invalid = fit::FindInvalidCell(xs, ys, options.separator)) {
+        std::cerr << (*invalid == fit::CellKind::X ? fit::kInvalidNumberX : fit::kInvalidNumberY) << '\n';
+        return kInvalidNumber;
+    }
+    const fit::DegreeTable table = fit::BuildDegreeTable(fit::ReadPoints(xs, ys, options.separator), maxDegree);
+    const auto text = [&options](const std::optional<double>& value) {
+        return value ? FloatToStr(*value, options.separator) : std::string("-");
+    };
+    std::cout << "m\tSSE\ts\tR^2\tR^2 adj\tAICc\tBIC\tRMSE LOO\tp(top)\n";
+    // One line for each run of rows without figures for the same reason.
+    std::optional<fit::DegreeMissing> previous;
+    for (const fit::DegreeRow& row : table.rows) {
+        std::cout << row.degree;
+        for (const auto& value : {row.sse, row.s, row.rSquared, row.adjustedRSquared, row.aicc, row.bic, row.looRmse,
+                                  row.topP})
+            std::cout << '\t' << text(value);
+        std::cout << '\n';
+        const std::string remark = fit::RowRemark(table, row);
+        if (row.missing != fit::DegreeMissing::None && row.missing != previous)
+            std::cerr << "Uwaga: stopień " << row.degree << (row.degree < table.maxDegree ? " i wyższe" : "") << ": "
+                      << remark << '\n';
+        previous = row.missing;
+    }
+    if (table.constantY || !table.suggested) std::cerr << "Uwaga: " << fit::SuggestionText(table, options.separator) << '\n';
+    std::cout << "suggested = " << (table.suggested ? IntToStr(*table.suggested) : std::string("-")) << '\n';
+    return kSuccess;
+}
+
 constexpr const char* kStandardInput = "standard input";
 
 // The data file, read once: standard input for "-", else the named file,
@@ -310,6 +386,7 @@ int Run(const Options& options) {
         std::cerr << "dopas-fit: the file holds " << contents.pointsInFile << " points; the first "
                   << io::kMaxPoints << " were read and the rest left out\n";
 
+    if (options.degrees) return PrintDegreeTable(options, xs, ys);
     const int pointCount = static_cast<int>(xs.size());
     const int degree = ParseDegree(options.degree, pointCount);
     if (degree == 0) {

@@ -19,6 +19,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -572,3 +574,73 @@ TEST_F(DopasFit, StatsFollowTheTextInTheirOrder) {
 }
 
 }  // namespace
+
+// --degrees: the table of candidate degrees as tab-separated lines, in either
+// separator, with "-" where a figure does not exist and why on standard
+// error. The figures are those of R for these points (see
+// tests/fit/DegreeTableTest.cpp, "repeated x").
+TEST_F(DopasFit, DegreeTableAsTabSeparatedLines) {
+    const std::vector<std::string> values = {"-1",  "-1",  "-1", "0",   "0",   "0",   "2",   "2",
+                                             "2",   "3",   "3",  "3",   "1.2", "0.8", "1.1", "0.1",
+                                             "-0.2", "0.3", "2.9", "3.4", "3.1", "7.8", "8.4", "8.1"};
+    std::vector<std::string> commaValues = values;
+    for (std::string& v : commaValues) std::replace(v.begin(), v.end(), '.', ',');
+    const std::string pointFile = File("point.txt", values);
+    const std::string commaFile = File("comma.txt", commaValues);
+    const std::vector<std::vector<double>> r = {
+        {1, 27.184666666666672, 1.6487773247672552, 0.76552140536499813, 0.74207354590149799, 52.867482065761756,
+         51.322202015125754, 1.8153575160232605, 0.00019457668436759578},
+        {2, 0.78133333333333488, 0.29464353855941755, 0.99326068830683412, 0.99176306348613064, 14.988889710301756,
+         11.214230595168043, 0.33830266943245491, 3.0286961507055756e-08},
+        {3, 0.52000000000000102, 0.25495097567963948, 0.99551479255915587, 0.99383283976883929, 16.388527390576193,
+         8.8130606395161966, 0.3122498999199203, 0.07987983170319353},
+    };
+    for (const auto& [arguments, environment, separator] :
+         {std::tuple<std::string, std::string, char>{"--separator , --degrees 5 ", "LC_ALL=C.UTF-8", ','},
+          {"--degrees 5 ", "LC_ALL=pl_PL.UTF-8", ','},
+          {"--degrees 5 -- ", "LC_ALL=C.UTF-8", '.'}}) {
+        SCOPED_TRACE(arguments + environment);
+        const Outcome run = Run(arguments + (separator == ',' ? commaFile : pointFile), environment);
+        EXPECT_EQ(run.exitCode, 0);
+        const std::vector<std::string> lines = Lines(run.out);
+        ASSERT_EQ(lines.size(), 7u);
+        EXPECT_EQ(lines[0], "m\tSSE\ts\tR^2\tR^2 adj\tAICc\tBIC\tRMSE LOO\tp(top)");
+        for (int m = 1; m <= 3; ++m) {
+            std::vector<std::string> fields;
+            std::istringstream in(lines[m]);
+            for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+            ASSERT_EQ(fields.size(), 9u);
+            for (std::size_t k = 0; k < 9; ++k) {
+                EXPECT_EQ(fields[k].find(separator == ',' ? '.' : ','), std::string::npos) << fields[k];
+                EXPECT_NEAR(Number(fields[k]), r[m - 1][k], 1e-9 * std::fabs(r[m - 1][k])) << m << " " << k;
+            }
+        }
+        EXPECT_EQ(lines[4], "4\t-\t-\t-\t-\t-\t-\t-\t-");
+        EXPECT_EQ(lines[5], "5\t-\t-\t-\t-\t-\t-\t-\t-");
+        EXPECT_EQ(lines[6], "suggested = 2");
+        EXPECT_EQ(run.err, "Uwaga: stopień 4 i wyższe: za mało różnych x (4) na 5 współczynników\n");
+    }
+
+    // Without MAX the window's bound, min(N - 2, 20); constant y: R^2 "-" and degree 1, with the reason.
+    const Outcome constant = Run("--separator . --degrees " +
+                                 File("constant.txt", {"1", "2", "3", "4", "5", "6", "7", "7", "7", "7", "7", "7"}));
+    const std::vector<std::string> lines = Lines(constant.out);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[1], "1\t0\t0\t-\t-\t-\t-\t0\t-");
+    EXPECT_EQ(lines[4].rfind("4\t0\t", 0), 0u);
+    EXPECT_EQ(lines[5], "suggested = 1");
+    EXPECT_NE(constant.err.find("wszystkie y są równe"), std::string::npos) << constant.err;
+
+    const std::string four = File("four.txt", {"1", "2", "3", "4", "1", "3", "2", "5"});
+    for (const auto& [arguments, errStart] : {std::pair<std::string, std::string>{"--degrees 4 " + four,
+                                                                                   "dopas-fit: the highest degree of the table must be a whole number from 1 to 3"},
+                                              {"--degrees 0 " + four, "dopas-fit: the highest degree"},
+                                              {"--degrees --stats " + four, "dopas-fit: --degrees takes FILE only"},
+                                              {"--degrees 2 1 " + four, "dopas-fit: --degrees takes FILE only"}}) {
+        const Outcome run = Run("--separator . " + arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments;
+        EXPECT_EQ(run.err.rfind(errStart, 0), 0u) << arguments << "\n" << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_NE(Run("--help").out.find("--degrees [MAX]"), std::string::npos);
+}
