@@ -1,6 +1,10 @@
 // The accurate fit of 1000 points at degrees 3, 30 and 200 (x evenly over
 // [-1, 1]), and the judgement of a report against it (two residual sums of
-// squares in double-double), which the program runs after each fit.
+// squares in double-double), which the program runs after each fit; and
+// all the statistics window shows of a fit at 1000 points and degree 30,
+// the fit included: the intervals and tests at one level, P(x) with its
+// intervals, the inverse, the covariance matrix, the three formulas, and
+// both bands at 1000 curve samples (what the chart will draw).
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +12,8 @@
 #include <vector>
 
 #include "fit/AccurateFit.h"
+#include "fit/Formula.h"
+#include "fit/Intervals.h"
 
 namespace {
 
@@ -42,12 +48,31 @@ void JudgeReport(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(dopas::fit::JudgeReport(points.x, points.y, fit.coefficients, fit));
 }
 
+void StatisticsWindow(benchmark::State& state) {
+    const Points points = MakePoints(static_cast<int>(state.range(0)));
+    const int degree = static_cast<int>(state.range(1));
+    constexpr int kCurveSamples = 1000;
+    for (auto _ : state) {
+        const dopas::fit::AccurateFit fit = dopas::fit::FitAccurately(points.x, points.y, degree);
+        benchmark::DoNotOptimize(dopas::fit::Infer(fit, static_cast<long long>(points.x.size()), 0.95));
+        benchmark::DoNotOptimize(dopas::fit::Predict(fit, 0.95, 0.3));
+        benchmark::DoNotOptimize(dopas::fit::Inverse(fit, 0.95, 0.5));
+        benchmark::DoNotOptimize(fit.Covariance());
+        for (auto kind : {dopas::fit::FormulaKind::Sheet, dopas::fit::FormulaKind::C, dopas::fit::FormulaKind::Python})
+            benchmark::DoNotOptimize(dopas::fit::FormulaText(fit, kind, ','));
+        const dopas::fit::IntervalBands bands(fit, 0.95);
+        for (int i = 0; i < kCurveSamples; ++i)
+            benchmark::DoNotOptimize(bands.At(-1.0 + 2.0 * i / (kCurveSamples - 1)));
+    }
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     b->Args({1000, 3})->Args({1000, 30})->Args({1000, 200})->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(FitAccurately)->Apply(Sizes);
 BENCHMARK(JudgeReport)->Apply(Sizes);
+BENCHMARK(StatisticsWindow)->Args({1000, 30})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -82,9 +82,27 @@ struct Recurrence {
     DD H(int j, int k) const { return j < first[k] ? DD{} : columns[k][static_cast<std::size_t>(j - first[k])]; }
     DD& H(int j, int k) { return columns[k][static_cast<std::size_t>(j - first[k])]; }
 
+    // sum over k of q_k(t)^2 with the recurrence in double (its hi parts):
+    // the recurrence of orthonormal polynomials is stable, so this is right
+    // to a few units in the last place per degree, at a tenth of the cost.
+    double SquaresInDouble(double t) const {
+        thread_local std::vector<double> q;
+        q.resize(static_cast<std::size_t>(p));
+        q[0] = inverse[0].hi;
+        double sum = q[0] * q[0];
+        for (int k = 0; k + 1 < p; ++k) {
+            const std::vector<DD>& column = columns[k];
+            double v = t * q[k];
+            for (int j = first[k]; j <= k; ++j) v -= column[static_cast<std::size_t>(j - first[k])].hi * q[j];
+            q[k + 1] = v * inverse[k + 1].hi;
+            sum += q[k + 1] * q[k + 1];
+        }
+        return sum;
+    }
+
     // q_0(t) .. q_{p-1}(t) into `q`.
     void Values(DD t, std::vector<DD>& q) const {
-        q.assign(static_cast<std::size_t>(p), DD{});
+        q.resize(static_cast<std::size_t>(p));
         q[0] = inverse[0];
         for (int k = 0; k + 1 < p; ++k) {
             DD v = t * q[k];
@@ -545,22 +563,49 @@ AccurateFit FitAccurately(const std::vector<double>& x, const std::vector<double
 
 AccurateFit FitAccurately(const Points& points, int degree) { return FitAccurately(points.x, points.y, degree); }
 
+namespace {
+
+// The basis at x, in a buffer of the calling thread's own: the curve's
+// samples, the bands and the inverse evaluate it thousands of times.
+const std::vector<DD>& BasisAt(const FitModel& model, double x) {
+    thread_local std::vector<DD> q;
+    model.recurrence.Values(model.T(x), q);
+    return q;
+}
+
+double ValueOf(const FitModel& model, const std::vector<DD>& q) {
+    DD sum;
+    for (std::size_t k = 0; k < q.size(); ++k) sum = sum + model.d[k] * q[k];
+    return std::ldexp(sum.hi, model.yExponent);
+}
+
+double LeverageOf(const std::vector<DD>& q) {
+    DD sum;
+    for (const DD& v : q) sum = sum + v * v;
+    return sum.hi;
+}
+
+}  // namespace
+
 double AccurateFit::Value(double x) const {
     if (!model) return kNaN;
-    std::vector<DD> q;
-    model->recurrence.Values(model->T(x), q);
-    DD sum;
-    for (std::size_t k = 0; k < q.size(); ++k) sum = sum + model->d[k] * q[k];
-    return std::ldexp(sum.hi, model->yExponent);
+    return ValueOf(*model, BasisAt(*model, x));
 }
 
 double AccurateFit::Leverage(double x) const {
     if (!model) return kNaN;
-    std::vector<DD> q;
-    model->recurrence.Values(model->T(x), q);
-    DD sum;
-    for (const DD& v : q) sum = sum + v * v;
-    return sum.hi;
+    return LeverageOf(BasisAt(*model, x));
+}
+
+double AccurateFit::LeverageInDouble(double x) const {
+    if (!model) return kNaN;
+    return model->recurrence.SquaresInDouble(model->T(x).hi);
+}
+
+AccurateFit::ValueAndLeverage AccurateFit::ValueWithLeverage(double x) const {
+    if (!model) return {kNaN, kNaN};
+    const std::vector<DD>& q = BasisAt(*model, x);
+    return {ValueOf(*model, q), LeverageOf(q)};
 }
 
 double AccurateFit::Variance(double x) const {

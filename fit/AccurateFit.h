@@ -149,6 +149,16 @@ struct AccurateFit {
     // sum over k of q_k(t)^2 at x = c + h t: the leverage of a point at x (at
     // a data point the diagonal element of the hat matrix).
     double Leverage(double x) const;
+    // The leverage with the basis evaluated in double instead: about a
+    // tenth of the cost, right to some units in the last place per degree
+    // (the recurrence is stable). For the bands at every curve sample.
+    double LeverageInDouble(double x) const;
+    // Value and leverage at once, from one evaluation of the basis.
+    struct ValueAndLeverage {
+        double value;
+        double leverage;
+    };
+    ValueAndLeverage ValueWithLeverage(double x) const;
     // The variance of P(x) as an estimate of the mean response at x:
     // s^2 * Leverage(x). NaN when s does not exist (no degrees of freedom).
     double Variance(double x) const;

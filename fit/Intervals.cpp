@@ -110,8 +110,11 @@ IntervalBands::IntervalBands(const AccurateFit& fit, double level) : fit_(fit) {
 }
 
 HalfWidths IntervalBands::At(double x) const {
+    return exist_ ? WithLeverage(fit_.LeverageInDouble(x)) : HalfWidths{kNaN, kNaN};
+}
+
+HalfWidths IntervalBands::WithLeverage(double leverage) const {
     if (!exist_) return {kNaN, kNaN};
-    const double leverage = fit_.Leverage(x);
     // t s sqrt(h) rather than sqrt(t^2 s^2 h): s may be near the top of the double range.
     return {t_ * s_ * std::sqrt(leverage), t_ * s_ * std::sqrt(1.0 + leverage)};
 }
@@ -120,9 +123,10 @@ Prediction Predict(const AccurateFit& fit, double level, double x) {
     const IntervalBands bands(fit, level);
     Prediction result;
     result.x = x;
-    result.value = fit.Value(x);
+    const AccurateFit::ValueAndLeverage at = fit.ValueWithLeverage(x);
+    result.value = at.value;
     if (bands.Exist()) {
-        const HalfWidths widths = bands.At(x);
+        const HalfWidths widths = bands.WithLeverage(at.leverage);
         result.confidence = Interval{result.value - widths.confidence, result.value + widths.confidence};
         result.prediction = Interval{result.value - widths.prediction, result.value + widths.prediction};
     }
@@ -139,7 +143,7 @@ std::vector<InverseSolution> Inverse(const AccurateFit& fit, double level, doubl
     const auto difference = [&](double x) { return fit.Value(x) - y; };
 
     // The roots, by sampling and bisection.
-    const int samples = 32 * (fit.degree + 1);
+    const int samples = std::max(64, 8 * (fit.degree + 1));
     std::vector<double> roots;
     double previousX = lowest;
     double previous = difference(lowest);
@@ -176,7 +180,10 @@ std::vector<InverseSolution> Inverse(const AccurateFit& fit, double level, doubl
     // stepped outward, then the edge bisected.
     const IntervalBands bands(fit, level);
     const double step = width / samples;
-    const auto inside = [&](double x) { return std::fabs(difference(x)) <= bands.At(x).prediction; };
+    const auto inside = [&](double x) {
+        const AccurateFit::ValueAndLeverage at = fit.ValueWithLeverage(x);
+        return std::fabs(at.value - y) <= bands.WithLeverage(at.leverage).prediction;
+    };
     const auto edge = [&](double root, double direction) -> std::optional<double> {
         double in = root;
         for (int i = 1;; ++i) {

@@ -82,7 +82,8 @@ FitInference Infer(const AccurateFit& fit, long long pointCount, double level);
 
 // The half-widths of the confidence band (of the mean response) and of the
 // prediction band (of one new measurement) at any x, with the t quantile
-// taken once: each At() costs O(m) from the fit's orthonormal basis.
+// taken once: each At() costs O(m) from the fit's orthonormal basis,
+// evaluated in double (AccurateFit::LeverageInDouble) since it draws.
 struct HalfWidths {
     double confidence = 0;
     double prediction = 0;
@@ -96,6 +97,8 @@ public:
     // At() then gives NaN.
     bool Exist() const { return exist_; }
     HalfWidths At(double x) const;
+    // The same for a leverage already known (AccurateFit::ValueWithLeverage).
+    HalfWidths WithLeverage(double leverage) const;
 
 private:
     AccurateFit fit_;  // a copy: it shares the basis
@@ -126,7 +129,7 @@ struct InverseSolution {
 };
 
 // Every x in [xLowest, xHighest] where P(x) = y, ascending. P - y is
-// sampled at 32 (m + 1) + 1 evenly spaced x and each change of sign (or a
+// sampled at max(64, 8 (m + 1)) + 1 evenly spaced x and each change of sign (or a
 // sample where P = y exactly) is refined by bisection to the nearest double;
 // a root where P only touches y without crossing it between two samples can
 // be missed. Empty without a model.

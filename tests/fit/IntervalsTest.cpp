@@ -170,6 +170,22 @@ TEST(Inverse, AgreesWithR) {
     EXPECT_FALSE(open[0].upper);
 }
 
+// The bands evaluate the basis in double: at degree 30 over 1000 points
+// they stay within 1e-13 of the double-double leverage, inside the data's
+// range and a little beyond it.
+TEST(Inference, BandsInDoubleAgreeWithTheAccurateLeverage) {
+    std::vector<double> x, y;
+    for (int i = 0; i < 1000; ++i) {
+        x.push_back(-1.0 + 2.0 * i / 999);
+        y.push_back(std::sin(3 * x.back()) + 0.01 * std::cos(1000.0 * i));
+    }
+    const AccurateFit fit = FitAccurately(x, y, 30);
+    for (int i = 0; i <= 100; ++i) {
+        const double at = -1.05 + 2.1 * i / 100;
+        EXPECT_NEAR(fit.LeverageInDouble(at), fit.Leverage(at), 1e-13 * fit.Leverage(at)) << at;
+    }
+}
+
 // No degrees of freedom, constant y, no unique polynomial: the figures that
 // do not exist are absent, with a reason for the intervals.
 TEST(Inference, FiguresThatDoNotExist) {
