@@ -121,9 +121,10 @@ StatisticsDialog::StatisticsDialog(QWidget* parent) : QDialog(parent) {
                                                   QStringLiteral("p")});
     coefficientTable_->verticalHeader()->hide();
     coefficientTable_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    coefficientTable_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    for (int column = 1; column < 7; ++column)
-        coefficientTable_->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
+    // Every column as wide as its longest number (15 digits never cut); the
+    // table scrolls sideways in a narrow window.
+    coefficientTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    coefficientTable_->horizontalHeader()->setStretchLastSection(true);
     coefficientTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     coefficientTable_->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
@@ -221,6 +222,9 @@ StatisticsDialog::StatisticsDialog(QWidget* parent) : QDialog(parent) {
     formulaMenu->setObjectName(QStringLiteral("formulaMenu"));
     AddFormulaActions(formulaMenu);
     formulaButton_->setMenu(formulaMenu);
+    // Room for the menu's arrow and the last letter beside the style's margins.
+    for (QPushButton* button : {formulaButton_, covarianceButton_})
+        button->setMinimumWidth(button->sizeHint().width() + fontMetrics().averageCharWidth() * 3);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(formulaButton_);
@@ -240,7 +244,7 @@ StatisticsDialog::StatisticsDialog(QWidget* parent) : QDialog(parent) {
     layout->addLayout(inverse);
     layout->addLayout(buttons);
 
-    resize(760, 640);
+    resize(900, 660);
     ShowNoFit();
 }
 
