@@ -119,6 +119,8 @@ HalfWidths IntervalBands::WithLeverage(double leverage) const {
     return {t_ * s_ * std::sqrt(leverage), t_ * s_ * std::sqrt(1.0 + leverage)};
 }
 
+HalfWidths BandHalfWidths(const AccurateFit& fit, double level, double x) { return IntervalBands(fit, level).At(x); }
+
 Prediction Predict(const AccurateFit& fit, double level, double x) {
     const IntervalBands bands(fit, level);
     Prediction result;

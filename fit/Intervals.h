@@ -107,6 +107,10 @@ private:
     double s_ = 0;
 };
 
+// The half-widths at one x and level (the t quantile taken anew each call:
+// for many x, one IntervalBands). NaN where s does not exist.
+HalfWidths BandHalfWidths(const AccurateFit& fit, double level, double x);
+
 // P(x) with its confidence interval of the mean and prediction interval of
 // one new measurement; the intervals are absent when s does not exist.
 struct Prediction {

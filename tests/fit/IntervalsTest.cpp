@@ -124,6 +124,9 @@ TEST(Inference, PredictionAndBandsAgreeWithR) {
                                       p.prediction->upper};
                 for (int b = 0; b < 4; ++b) ExpectRelative(got[b], *expected[b], 1e-11, what + " bound " + std::to_string(b));
                 const HalfWidths widths = bands.At(set.at[i]);
+                const HalfWidths once = BandHalfWidths(fit, levels[l], set.at[i]);
+                EXPECT_EQ(once.confidence, widths.confidence);
+                EXPECT_EQ(once.prediction, widths.prediction);
                 EXPECT_NEAR(widths.confidence, (*expected[1] - *expected[0]) / 2, 1e-10 * std::fabs(set.mean[i]));
                 EXPECT_NEAR(widths.prediction, (*expected[3] - *expected[2]) / 2, 1e-10 * std::fabs(set.mean[i]));
             }
