@@ -1,7 +1,11 @@
 // The accurate fit of 1000 points at degrees 3, 30 and 200 (x evenly over
 // [-1, 1]), and the judgement of a report against it (two residual sums of
-// squares in double-double), which the program runs after each fit; and the
-// table of candidate degrees 1 to 50 over 1000 points (goal: under 10 ms).
+// squares in double-double), which the program runs after each fit; the
+// table of candidate degrees 1 to 50 over 1000 points (goal: under 10 ms);
+// and all the statistics window shows of a fit at 1000 points and degree
+// 30, the fit included: the intervals and tests at one level, P(x) with its
+// intervals, the inverse, the covariance matrix, the three formulas, and
+// both bands at 1000 curve samples (what the chart draws).
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +14,8 @@
 
 #include "fit/AccurateFit.h"
 #include "fit/DegreeTable.h"
+#include "fit/Formula.h"
+#include "fit/Intervals.h"
 
 namespace {
 
@@ -51,6 +57,24 @@ void DegreeTable(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(dopas::fit::BuildDegreeTable(fitPoints, maxDegree));
 }
 
+void StatisticsWindow(benchmark::State& state) {
+    const Points points = MakePoints(static_cast<int>(state.range(0)));
+    const int degree = static_cast<int>(state.range(1));
+    constexpr int kCurveSamples = 1000;
+    for (auto _ : state) {
+        const dopas::fit::AccurateFit fit = dopas::fit::FitAccurately(points.x, points.y, degree);
+        benchmark::DoNotOptimize(dopas::fit::Infer(fit, static_cast<long long>(points.x.size()), 0.95));
+        benchmark::DoNotOptimize(dopas::fit::Predict(fit, 0.95, 0.3));
+        benchmark::DoNotOptimize(dopas::fit::Inverse(fit, 0.95, 0.5));
+        benchmark::DoNotOptimize(fit.Covariance());
+        for (auto kind : {dopas::fit::FormulaKind::Sheet, dopas::fit::FormulaKind::C, dopas::fit::FormulaKind::Python})
+            benchmark::DoNotOptimize(dopas::fit::FormulaText(fit, kind, ','));
+        const dopas::fit::IntervalBands bands(fit, 0.95);
+        for (int i = 0; i < kCurveSamples; ++i)
+            benchmark::DoNotOptimize(bands.At(-1.0 + 2.0 * i / (kCurveSamples - 1)));
+    }
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     b->Args({1000, 3})->Args({1000, 30})->Args({1000, 200})->Unit(benchmark::kMillisecond);
 }
@@ -58,6 +82,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(FitAccurately)->Apply(Sizes);
 BENCHMARK(JudgeReport)->Apply(Sizes);
 BENCHMARK(DegreeTable)->Args({1000, 20})->Args({1000, 50})->Unit(benchmark::kMillisecond);
+BENCHMARK(StatisticsWindow)->Args({1000, 30})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

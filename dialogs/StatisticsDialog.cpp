@@ -1,12 +1,15 @@
 #include "dialogs/StatisticsDialog.h"
 
+#include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -16,6 +19,7 @@
 #include <string>
 
 #include "dialogs/DegreeDialog.h"
+#include "fit/Intervals.h"
 #include "fit/TrustText.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Errors.h"
@@ -59,6 +63,28 @@ QLabel* ValueLabel(const char* name, QWidget* parent) {
     return label;
 }
 
+// A number that may not exist: "–" then.
+QString Optional(const std::optional<double>& value, char separator) {
+    return value && !std::isnan(*value) ? Number(*value, separator) : QStringLiteral("–");
+}
+
+QString IntervalText(double lower, double upper, char separator) {
+    return QStringLiteral("[%1; %2]").arg(Number(lower, separator), Number(upper, separator));
+}
+
+// A field with a typed text that is not a number is red.
+void MarkInvalid(QLineEdit* edit, bool invalid) {
+    if (edit->property("invalid").toBool() == invalid) return;
+    edit->setProperty("invalid", invalid);
+    if (!invalid) {
+        edit->setPalette(QPalette());  // the inherited colours again
+        return;
+    }
+    QPalette red = edit->palette();
+    red.setColor(QPalette::Base, QColor(255, 200, 200));
+    edit->setPalette(red);
+}
+
 QTableWidgetItem* Cell(const QString& text, Qt::Alignment alignment) {
     auto* item = new QTableWidgetItem(text);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
@@ -86,34 +112,62 @@ StatisticsDialog::StatisticsDialog(QWidget* parent) : QDialog(parent) {
     red.setColor(QPalette::WindowText, QColor(192, 0, 0));
     warningLabel_->setPalette(red);
 
-    coefficientTable_ = new QTableWidget(0, 3, this);
+    // Potęga, Współczynnik and Błąd standardowy first, as always; then the
+    // interval at the chosen level and the t test.
+    coefficientTable_ = new QTableWidget(0, 7, this);
     coefficientTable_->setObjectName(QStringLiteral("coefficientTable"));
-    coefficientTable_->setHorizontalHeaderLabels(
-        {QStringLiteral("Potęga"), QStringLiteral("Współczynnik"), QStringLiteral("Błąd standardowy")});
+    coefficientTable_->setHorizontalHeaderLabels({QStringLiteral("Potęga"), QStringLiteral("Współczynnik"),
+                                                  QStringLiteral("Błąd standardowy"), QStringLiteral("Przedział od"),
+                                                  QStringLiteral("Przedział do"), QStringLiteral("t"),
+                                                  QStringLiteral("p")});
     coefficientTable_->verticalHeader()->hide();
     coefficientTable_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    coefficientTable_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    coefficientTable_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    coefficientTable_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    // Every column as wide as its longest number (15 digits never cut); the
+    // table scrolls sideways in a narrow window.
+    coefficientTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    coefficientTable_->horizontalHeader()->setStretchLastSection(true);
     coefficientTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     coefficientTable_->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
-    noteLabel_ = new QLabel(QStringLiteral("Współczynniki lub ich błędy standardowe przekraczają zakres liczb "
-                                           "double – podano tylko statystyki dopasowania."),
+    noteLabel_ = new QLabel(QStringLiteral("Współczynniki przekraczają zakres liczb double – podano tylko "
+                                           "statystyki dopasowania."),
                             this);
     noteLabel_->setObjectName(QStringLiteral("noteLabel"));
     noteLabel_->setWordWrap(true);
 
+    intervalNoteLabel_ = ValueLabel("intervalNoteLabel", this);
+
+    levelBox_ = new QComboBox(this);
+    levelBox_->setObjectName(QStringLiteral("levelBox"));
+    for (double level : fit::kConfidenceLevels)
+        levelBox_->addItem(QStringLiteral("%1 %").arg(static_cast<int>(std::lround(level * 100))), level);
+    levelBox_->setCurrentIndex(levelBox_->findData(fit::kDefaultConfidenceLevel));
+    Connect(levelBox_, &QComboBox::currentIndexChanged, this, [this] { ShowInference(); });
+    auto* levelRow = new QHBoxLayout;
+    auto* levelCaption = new QLabel(QStringLiteral("Poziom ufności przedziałów:"), this);
+    levelCaption->setBuddy(levelBox_);
+    levelRow->addWidget(levelCaption);
+    levelRow->addWidget(levelBox_);
+    levelRow->addStretch();
+
     rSquaredLabel_ = ValueLabel("rSquaredLabel", this);
+    adjustedRSquaredLabel_ = ValueLabel("adjustedRSquaredLabel", this);
+    fLabel_ = ValueLabel("fLabel", this);
     sLabel_ = ValueLabel("sLabel", this);
     degreesOfFreedomLabel_ = ValueLabel("degreesOfFreedomLabel", this);
     sseLabel_ = ValueLabel("sseLabel", this);
+    aicLabel_ = ValueLabel("aicLabel", this);
+    bicLabel_ = ValueLabel("bicLabel", this);
     conditionLabel_ = ValueLabel("conditionLabel", this);
     auto* figures = new QFormLayout;
     figures->addRow(QStringLiteral("R² (współczynnik determinacji):"), rSquaredLabel_);
+    figures->addRow(QStringLiteral("R² skorygowany:"), adjustedRSquaredLabel_);
+    figures->addRow(QStringLiteral("F regresji (p):"), fLabel_);
     figures->addRow(QStringLiteral("s (odchylenie standardowe reszt):"), sLabel_);
     figures->addRow(QStringLiteral("Stopnie swobody N − m − 1:"), degreesOfFreedomLabel_);
     figures->addRow(QStringLiteral("SSE (suma kwadratów reszt):"), sseLabel_);
+    figures->addRow(QStringLiteral("AIC:"), aicLabel_);
+    figures->addRow(QStringLiteral("BIC:"), bicLabel_);
     figures->addRow(QStringLiteral("Uwarunkowanie (cond₂ macierzy Vandermonde'a):"), conditionLabel_);
 
     xEdit_ = new QLineEdit(this);
@@ -129,6 +183,23 @@ StatisticsDialog::StatisticsDialog(QWidget* parent) : QDialog(parent) {
     calculator->addSpacing(8);
     calculator->addWidget(new QLabel(QStringLiteral("P(x) ="), this));
     calculator->addWidget(valueLabel_, 3);
+    confidenceLabel_ = ValueLabel("confidenceLabel", this);
+    predictionLabel_ = ValueLabel("predictionLabel", this);
+    auto* atX = new QFormLayout;
+    atX->addRow(QStringLiteral("Przedział ufności średniej P(x):"), confidenceLabel_);
+    atX->addRow(QStringLiteral("Przedział predykcji pomiaru w x:"), predictionLabel_);
+
+    yEdit_ = new QLineEdit(this);
+    yEdit_->setObjectName(QStringLiteral("yEdit"));
+    inverseLabel_ = ValueLabel("inverseLabel", this);
+    Connect(yEdit_, &QLineEdit::textChanged, this, [this] { invert(); });
+    auto* inverse = new QHBoxLayout;
+    auto* yCaption = new QLabel(QStringLiteral("Odwrotnie: P(x) = y dla y ="), this);
+    yCaption->setBuddy(yEdit_);
+    inverse->addWidget(yCaption);
+    inverse->addWidget(yEdit_, 2);
+    inverse->addSpacing(8);
+    inverse->addWidget(inverseLabel_, 3);
 
     copyButton_ = new QPushButton(QStringLiteral("Kopiuj"), this);
     copyButton_->setObjectName(QStringLiteral("copyButton"));
@@ -144,21 +215,44 @@ StatisticsDialog::StatisticsDialog(QWidget* parent) : QDialog(parent) {
     degreeChoiceButton->setAutoDefault(false);
     PressOnEnter(degreeChoiceButton);
     Connect(degreeChoiceButton, &QPushButton::clicked, this, [this] { emit degreeChoiceRequested(); });
+    covarianceButton_ = new QPushButton(QStringLiteral("Kopiuj kowariancję"), this);
+    covarianceButton_->setObjectName(QStringLiteral("covarianceButton"));
+    covarianceButton_->setToolTip(QStringLiteral("Kopiuje macierz kowariancji współczynników do schowka "
+                                                 "(kolumny rozdzielone tabulatorem)"));
+    covarianceButton_->setAutoDefault(false);
+    PressOnEnter(covarianceButton_);
+    Connect(covarianceButton_, &QPushButton::clicked, this, [this] { copyCovariance(); });
+    formulaButton_ = new QPushButton(QStringLiteral("Kopiuj jako formułę"), this);
+    formulaButton_->setObjectName(QStringLiteral("formulaButton"));
+    formulaButton_->setAutoDefault(false);
+    auto* formulaMenu = new QMenu(formulaButton_);
+    formulaMenu->setObjectName(QStringLiteral("formulaMenu"));
+    AddFormulaActions(formulaMenu);
+    formulaButton_->setMenu(formulaMenu);
+    // Room for the menu's arrow and the last letter beside the style's margins.
+    for (QPushButton* button : {formulaButton_, covarianceButton_})
+        button->setMinimumWidth(button->sizeHint().width() + fontMetrics().averageCharWidth() * 3);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(degreeChoiceButton);
     buttons->addStretch();
+    buttons->addWidget(formulaButton_);
+    buttons->addWidget(covarianceButton_);
     buttons->addWidget(copyButton_);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(statusLabel_);
     layout->addWidget(warningLabel_);
+    layout->addLayout(levelRow);
     layout->addWidget(coefficientTable_, 1);
     layout->addWidget(noteLabel_);
+    layout->addWidget(intervalNoteLabel_);
     layout->addLayout(figures);
     layout->addLayout(calculator);
+    layout->addLayout(atX);
+    layout->addLayout(inverse);
     layout->addLayout(buttons);
 
-    resize(460, 420);
+    resize(900, 660);
     ShowNoFit();
 }
 
@@ -169,12 +263,19 @@ void StatisticsDialog::Clear(const QString& status) {
     statusLabel_->setText(status);
     warningLabel_->hide();
     noteLabel_->hide();
+    intervalNoteLabel_->hide();
     coefficientTable_->setRowCount(0);
-    for (QLabel* label : {rSquaredLabel_, sLabel_, degreesOfFreedomLabel_, sseLabel_, conditionLabel_})
+    for (QLabel* label : {rSquaredLabel_, adjustedRSquaredLabel_, fLabel_, sLabel_, degreesOfFreedomLabel_, sseLabel_,
+                          aicLabel_, bicLabel_, conditionLabel_, valueLabel_, confidenceLabel_, predictionLabel_,
+                          inverseLabel_})
         label->clear();
     xEdit_->setEnabled(false);
-    valueLabel_->clear();
+    yEdit_->setEnabled(false);
     copyButton_->setEnabled(false);
+    covarianceButton_->setEnabled(false);
+    formulaButton_->setEnabled(false);
+    for (const QPointer<QAction>& action : formulaActions_)
+        if (action) action->setEnabled(false);
 }
 
 void StatisticsDialog::ShowNoFit() { Clear(QStringLiteral("Brak dopasowania – naciśnij „Oblicz”.")); }
@@ -229,6 +330,7 @@ void StatisticsDialog::ShowFit(const fit::Points& points, const fit::AccurateFit
         coefficientTable_->setItem(row, 0, Cell(Power(m - row), Qt::AlignLeft));
         coefficientTable_->setItem(row, 1, Cell(Number(c[k], separator), Qt::AlignRight));
         coefficientTable_->setItem(row, 2, Cell(k < se.size() ? Number(se[k], separator) : QString(), Qt::AlignRight));
+        for (int column = 3; column < 7; ++column) coefficientTable_->setItem(row, column, Cell({}, Qt::AlignRight));
     }
 
     rSquaredLabel_->setText(accurate.rSquared ? Number(*accurate.rSquared, separator)
@@ -240,31 +342,120 @@ void StatisticsDialog::ShowFit(const fit::Points& points, const fit::AccurateFit
     conditionLabel_->setText(ConditionText(accurate.condition, separator));
 
     xEdit_->setEnabled(!c.empty());
+    yEdit_->setEnabled(!c.empty());
     copyButton_->setEnabled(true);
+    covarianceButton_->setEnabled(!c.empty() && accurate.residualSd.has_value());
+    const bool formula = fit::FormulaText(accurate, fit::FormulaKind::C, separator).has_value();
+    formulaButton_->setEnabled(formula);
+    for (const QPointer<QAction>& action : formulaActions_)
+        if (action) action->setEnabled(formula);
+    ShowInference();
+}
+
+double StatisticsDialog::Level() const { return levelBox_->currentData().toDouble(); }
+
+void StatisticsDialog::ShowInference() {
+    if (!hasFit_) return;
+    const char separator = SystemDecimalSeparator();
+    const fit::FitInference inference = fit::Infer(fit_, pointCount_, Level());
+    for (std::size_t k = 0; k < inference.coefficients.size(); ++k) {
+        const fit::CoefficientInference& c = inference.coefficients[k];
+        const int row = static_cast<int>(k);
+        coefficientTable_->item(row, 3)->setText(c.interval ? Number(c.interval->lower, separator) : QStringLiteral("–"));
+        coefficientTable_->item(row, 4)->setText(c.interval ? Number(c.interval->upper, separator) : QStringLiteral("–"));
+        coefficientTable_->item(row, 5)->setText(Optional(c.t, separator));
+        coefficientTable_->item(row, 6)->setText(Optional(c.p, separator));
+    }
+    intervalNoteLabel_->setText(inference.noIntervals ? QStringLiteral("Brak przedziałów i testów: %1.")
+                                                            .arg(QString::fromStdString(*inference.noIntervals))
+                                                      : QString());
+    intervalNoteLabel_->setVisible(inference.noIntervals.has_value());
+    adjustedRSquaredLabel_->setText(fit_.rSquared ? Optional(inference.adjustedRSquared, separator)
+                                                  : QStringLiteral("brak (wszystkie y są równe)"));
+    if (inference.f)
+        fLabel_->setText(QStringLiteral("%1 (p = %2)").arg(Number(*inference.f, separator), Optional(inference.pF, separator)));
+    else
+        fLabel_->setText(fit_.rSquared ? QStringLiteral("–") : QStringLiteral("brak (wszystkie y są równe)"));
+    aicLabel_->setText(Optional(inference.aic, separator));
+    bicLabel_->setText(Optional(inference.bic, separator));
     evaluate();
+    invert();
+}
+
+std::optional<double> StatisticsDialog::TypedNumber(QLineEdit* edit, QString& problem) const {
+    const std::string text = edit->text().trimmed().toStdString();
+    MarkInvalid(edit, false);
+    if (text.empty()) return std::nullopt;
+    const char separator = SystemDecimalSeparator();
+    if (!IsValidNumber(text, separator)) {
+        MarkInvalid(edit, true);
+        problem = QStringLiteral("Nieprawidłowa liczba");
+        return std::nullopt;
+    }
+    try {
+        return StrToFloat(text, separator);
+    } catch (const EOverflow&) {
+        MarkInvalid(edit, true);
+        problem = QStringLiteral("Liczba poza zakresem");
+        return std::nullopt;
+    }
 }
 
 void StatisticsDialog::evaluate() {
-    const std::string text = xEdit_->text().trimmed().toStdString();
-    if (!hasFit_ || fit_.coefficients.empty() || text.empty()) {
+    confidenceLabel_->clear();
+    predictionLabel_->clear();
+    if (!hasFit_ || fit_.coefficients.empty()) {
         valueLabel_->clear();
         return;
     }
+    QString problem;
+    const std::optional<double> x = TypedNumber(xEdit_, problem);
+    if (!x) {
+        valueLabel_->setText(problem);
+        return;
+    }
     const char separator = SystemDecimalSeparator();
-    if (!IsValidNumber(text, separator)) {
-        valueLabel_->setText(QStringLiteral("Nieprawidłowa liczba"));
+    const fit::Prediction prediction = fit::Predict(fit_, Level(), *x);
+    if (!std::isfinite(prediction.value)) {
+        valueLabel_->setText(QStringLiteral("Wynik poza zakresem liczb double"));
         return;
     }
-    double x = 0;
-    try {
-        x = StrToFloat(text, separator);
-    } catch (const EOverflow&) {
-        valueLabel_->setText(QStringLiteral("Liczba poza zakresem"));
+    valueLabel_->setText(Number(prediction.value, separator));
+    const QString none = QStringLiteral("– (brak stopni swobody)");
+    confidenceLabel_->setText(prediction.confidence
+                                  ? IntervalText(prediction.confidence->lower, prediction.confidence->upper, separator)
+                                  : none);
+    predictionLabel_->setText(prediction.prediction
+                                  ? IntervalText(prediction.prediction->lower, prediction.prediction->upper, separator)
+                                  : none);
+}
+
+void StatisticsDialog::invert() {
+    if (!hasFit_ || fit_.coefficients.empty()) {
+        inverseLabel_->clear();
         return;
     }
-    const double value = fit_.Value(x);
-    valueLabel_->setText(std::isfinite(value) ? Number(value, separator)
-                                              : QStringLiteral("Wynik poza zakresem liczb double"));
+    QString problem;
+    const std::optional<double> y = TypedNumber(yEdit_, problem);
+    if (!y) {
+        // Not a number: the field is red and the last answer stays.
+        if (problem.isEmpty()) inverseLabel_->clear();
+        return;
+    }
+    const char separator = SystemDecimalSeparator();
+    const std::vector<fit::InverseSolution> solutions = fit::Inverse(fit_, Level(), *y);
+    if (solutions.empty()) {
+        inverseLabel_->setText(QStringLiteral("brak rozwiązania w zakresie danych"));
+        return;
+    }
+    QStringList lines;
+    for (const fit::InverseSolution& solution : solutions) {
+        const QString lower = solution.lower ? Number(*solution.lower, separator) : QStringLiteral("–");
+        const QString upper = solution.upper ? Number(*solution.upper, separator) : QStringLiteral("–");
+        lines << QStringLiteral("x = %1, przedział predykcji x: [%2; %3]")
+                     .arg(Number(solution.x, separator), lower, upper);
+    }
+    inverseLabel_->setText(lines.join('\n'));
 }
 
 QString StatisticsDialog::StatisticsText() const {
@@ -290,6 +481,51 @@ QString StatisticsDialog::StatisticsText() const {
 void StatisticsDialog::copyStatistics() {
     if (!hasFit_) return;
     QGuiApplication::clipboard()->setText(StatisticsText());
+}
+
+QString StatisticsDialog::CovarianceText() const {
+    const std::vector<double> covariance = fit_.Covariance();
+    const int p = fit_.degree + 1;
+    if (covariance.size() != static_cast<std::size_t>(p) * p) return {};
+    const char separator = SystemDecimalSeparator();
+    QString text;
+    for (int j = 0; j < p; ++j) text += '\t' + Power(fit_.degree - j);
+    text += '\n';
+    for (int i = 0; i < p; ++i) {
+        text += Power(fit_.degree - i);
+        for (int j = 0; j < p; ++j) text += '\t' + Number(covariance[static_cast<std::size_t>(i) * p + j], separator);
+        text += '\n';
+    }
+    return text;
+}
+
+void StatisticsDialog::copyCovariance() {
+    if (!hasFit_) return;
+    const QString text = CovarianceText();
+    if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
+}
+
+void StatisticsDialog::AddFormulaActions(QMenu* menu) {
+    const std::pair<fit::FormulaKind, QString> forms[] = {
+        {fit::FormulaKind::Sheet, QStringLiteral("Arkusz kalkulacyjny (A1)")},
+        {fit::FormulaKind::C, QStringLiteral("C")},
+        {fit::FormulaKind::Python, QStringLiteral("Python")},
+    };
+    const char* names[] = {"formulaSheetAction", "formulaCAction", "formulaPythonAction"};
+    int index = 0;
+    for (const auto& [kind, caption] : forms) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(names[index++]));
+        action->setEnabled(hasFit_ && fit::FormulaText(fit_, kind, '.').has_value());
+        Connect(action, &QAction::triggered, this, [this, kind] { copyFormula(kind); });
+        formulaActions_.append(action);
+    }
+}
+
+void StatisticsDialog::copyFormula(fit::FormulaKind kind) {
+    if (!hasFit_) return;
+    if (const auto text = fit::FormulaText(fit_, kind, SystemDecimalSeparator()))
+        QGuiApplication::clipboard()->setText(QString::fromStdString(*text));
 }
 
 }  // namespace dopas

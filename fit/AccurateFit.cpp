@@ -84,9 +84,27 @@ struct Recurrence {
     DD H(int j, int k) const { return j < first[k] ? DD{} : columns[k][static_cast<std::size_t>(j - first[k])]; }
     DD& H(int j, int k) { return columns[k][static_cast<std::size_t>(j - first[k])]; }
 
+    // sum over k of q_k(t)^2 with the recurrence in double (its hi parts):
+    // the recurrence of orthonormal polynomials is stable, so this is right
+    // to a few units in the last place per degree, at a tenth of the cost.
+    double SquaresInDouble(double t) const {
+        thread_local std::vector<double> q;
+        q.resize(static_cast<std::size_t>(p));
+        q[0] = inverse[0].hi;
+        double sum = q[0] * q[0];
+        for (int k = 0; k + 1 < p; ++k) {
+            const std::vector<DD>& column = columns[k];
+            double v = t * q[k];
+            for (int j = first[k]; j <= k; ++j) v -= column[static_cast<std::size_t>(j - first[k])].hi * q[j];
+            q[k + 1] = v * inverse[k + 1].hi;
+            sum += q[k + 1] * q[k + 1];
+        }
+        return sum;
+    }
+
     // q_0(t) .. q_{p-1}(t) into `q`.
     void Values(DD t, std::vector<DD>& q) const {
-        q.assign(static_cast<std::size_t>(p), DD{});
+        q.resize(static_cast<std::size_t>(p));
         q[0] = inverse[0];
         for (int k = 0; k + 1 < p; ++k) {
             DD v = t * q[k];
@@ -354,8 +372,6 @@ double LargestSingularValue(const std::vector<DD>& a, int p) {
     return estimate * scale;
 }
 
-bool NormalOrZero(double v) { return v == 0.0 || (std::isfinite(v) && std::fabs(v) >= DBL_MIN); }
-
 void CheckPoints(const std::vector<double>& x, const std::vector<double>& y) {
     if (x.size() != y.size()) throw std::invalid_argument("x and y differ in number");
 }
@@ -436,6 +452,8 @@ AccurateFit FitAccurately(const std::vector<double>& x, const std::vector<double
     std::sort(sorted.begin(), sorted.end());
     const auto distinct = std::unique(sorted.begin(), sorted.end()) - sorted.begin();
     fit.distinctX = static_cast<int>(distinct);
+    fit.xLowest = sorted.front();
+    fit.xHighest = sorted[distinct - 1];
     if (distinct < p) {
         // No unique polynomial, but the least sum of squares exists: the
         // polynomial of degree distinct - 1 through the mean y at each x
@@ -498,9 +516,14 @@ AccurateFit FitAccurately(const std::vector<double>& x, const std::vector<double
         if (largestCorrection <= kRefinementDone * largestD) break;
     }
     model->residuals.resize(n);
-    // ys is scaled to a largest magnitude in [0.5, 1): the resolution needs no further scale.
-    for (int i = 0; i < n; ++i)
-        model->residuals[i] = std::fabs(r[i].hi) <= kResidualResolution ? 0.0 : std::ldexp(r[i].hi, yExponent);
+    // ys is scaled to a largest magnitude in [0.5, 1): the resolution needs no
+    // further scale. The rounding left in r is cleared before the sums too:
+    // scaled back by 2^(2 yExponent) it would otherwise turn an exact fit of
+    // y near the top of the double range into SSE = infinity.
+    for (int i = 0; i < n; ++i) {
+        if (std::fabs(r[i].hi) <= kResidualResolution) r[i] = DD{};
+        model->residuals[i] = std::ldexp(r[i].hi, yExponent);
+    }
 
     DD sse;
     DD sum;
@@ -520,6 +543,8 @@ AccurateFit FitAccurately(const std::vector<double>& x, const std::vector<double
     if (n > p) {
         fit.residualSd = std::ldexp(Sqrt(variance).hi, yExponent);
         model->variance = variance;
+        if (m > 0 && sst.hi > 0.0)
+            fit.fStatistic = sse.hi > 0.0 ? ((sst - sse) / sse * (FromDouble(n - p) / FromDouble(m))).hi : kInf;
     }
 
     const std::vector<DD> T = CoefficientsInX(basis, model->c, model->invH);
@@ -541,12 +566,13 @@ AccurateFit FitAccurately(const std::vector<double>& x, const std::vector<double
         DD coefficient;
         for (int k = i; k < p; ++k) coefficient = coefficient + T[static_cast<std::size_t>(i) * p + k] * d[k];
         coefficients[m - i] = std::ldexp(coefficient.hi, yExponent);
-        if (!NormalOrZero(coefficients[m - i])) fit.status = AccurateFitStatus::OutOfRange;
+        if (!std::isfinite(coefficients[m - i])) fit.status = AccurateFitStatus::OutOfRange;
         if (fit.residualSd) {
             int normExponent = 0;
             const DD rowNorm = ScaledNorm(T, static_cast<std::size_t>(i) * p + i, p - i, normExponent);
+            // Beyond the double range it is +infinity (s itself may be):
+            // the coefficients are still reported.
             standardErrors[m - i] = std::ldexp((sd * rowNorm).hi, yExponent + normExponent);
-            if (!NormalOrZero(standardErrors[m - i])) fit.status = AccurateFitStatus::OutOfRange;
         }
     }
     if (fit.status == AccurateFitStatus::Ok) {
@@ -560,22 +586,49 @@ AccurateFit FitAccurately(const std::vector<double>& x, const std::vector<double
 
 AccurateFit FitAccurately(const Points& points, int degree) { return FitAccurately(points.x, points.y, degree); }
 
+namespace {
+
+// The basis at x, in a buffer of the calling thread's own: the curve's
+// samples, the bands and the inverse evaluate it thousands of times.
+const std::vector<DD>& BasisAt(const FitModel& model, double x) {
+    thread_local std::vector<DD> q;
+    model.recurrence.Values(model.T(x), q);
+    return q;
+}
+
+double ValueOf(const FitModel& model, const std::vector<DD>& q) {
+    DD sum;
+    for (std::size_t k = 0; k < q.size(); ++k) sum = sum + model.d[k] * q[k];
+    return std::ldexp(sum.hi, model.yExponent);
+}
+
+double LeverageOf(const std::vector<DD>& q) {
+    DD sum;
+    for (const DD& v : q) sum = sum + v * v;
+    return sum.hi;
+}
+
+}  // namespace
+
 double AccurateFit::Value(double x) const {
     if (!model) return kNaN;
-    std::vector<DD> q;
-    model->recurrence.Values(model->T(x), q);
-    DD sum;
-    for (std::size_t k = 0; k < q.size(); ++k) sum = sum + model->d[k] * q[k];
-    return std::ldexp(sum.hi, model->yExponent);
+    return ValueOf(*model, BasisAt(*model, x));
 }
 
 double AccurateFit::Leverage(double x) const {
     if (!model) return kNaN;
-    std::vector<DD> q;
-    model->recurrence.Values(model->T(x), q);
-    DD sum;
-    for (const DD& v : q) sum = sum + v * v;
-    return sum.hi;
+    return LeverageOf(BasisAt(*model, x));
+}
+
+double AccurateFit::LeverageInDouble(double x) const {
+    if (!model) return kNaN;
+    return model->recurrence.SquaresInDouble(model->T(x).hi);
+}
+
+AccurateFit::ValueAndLeverage AccurateFit::ValueWithLeverage(double x) const {
+    if (!model) return {kNaN, kNaN};
+    const std::vector<DD>& q = BasisAt(*model, x);
+    return {ValueOf(*model, q), LeverageOf(q)};
 }
 
 double AccurateFit::Variance(double x) const {
@@ -587,6 +640,51 @@ double AccurateFit::Variance(double x) const {
 const std::vector<double>& AccurateFit::Residuals() const {
     static const std::vector<double> kNone;
     return model ? model->residuals : kNone;
+}
+
+std::vector<double> AccurateFit::CoefficientsAround(double centre) const {
+    if (!model) return {};
+    const Recurrence& basis = model->recurrence;
+    const int p = basis.p;
+    // t = (x - c) invH = ((x - centre) - (c - centre)) invH.
+    const std::vector<DD> T = CoefficientsInX(basis, model->c - FromDouble(centre), model->invH);
+    std::vector<double> coefficients(static_cast<std::size_t>(p));
+    for (int i = 0; i < p; ++i) {
+        DD sum;
+        for (int k = i; k < p; ++k) sum = sum + T[static_cast<std::size_t>(i) * p + k] * model->d[k];
+        coefficients[static_cast<std::size_t>(p - 1 - i)] = std::ldexp(sum.hi, model->yExponent);
+    }
+    return coefficients;
+}
+
+std::vector<double> AccurateFit::Covariance() const {
+    if (!model || !model->variance) return {};
+    const Recurrence& basis = model->recurrence;
+    const int p = basis.p;
+    const std::vector<DD> T = CoefficientsInX(basis, model->c, model->invH);
+    // Each row of T scaled by a power of two first, so that rows of very
+    // different size (x far from 0) neither overflow nor lose their digits.
+    std::vector<int> exponents(static_cast<std::size_t>(p));
+    std::vector<DD> scaled(T.size());
+    for (int i = 0; i < p; ++i) {
+        ScaledNorm(T, static_cast<std::size_t>(i) * p, p, exponents[i]);
+        for (int k = 0; k < p; ++k)
+            scaled[static_cast<std::size_t>(i) * p + k] = Ldexp(T[static_cast<std::size_t>(i) * p + k], -exponents[i]);
+    }
+    std::vector<double> covariance(static_cast<std::size_t>(p) * p);
+    for (int i = 0; i < p; ++i) {
+        for (int j = i; j < p; ++j) {
+            DD sum;
+            for (int k = j; k < p; ++k)
+                sum = sum + scaled[static_cast<std::size_t>(i) * p + k] * scaled[static_cast<std::size_t>(j) * p + k];
+            const double value =
+                std::ldexp((*model->variance * sum).hi, exponents[i] + exponents[j] + 2 * model->yExponent);
+            // Row and column p - 1 - i: highest power first.
+            covariance[static_cast<std::size_t>(p - 1 - i) * p + (p - 1 - j)] = value;
+            covariance[static_cast<std::size_t>(p - 1 - j) * p + (p - 1 - i)] = value;
+        }
+    }
+    return covariance;
 }
 
 double ResidualSumOfSquares(const std::vector<double>& x, const std::vector<double>& y,
@@ -644,7 +742,12 @@ Reliability JudgeReport(const std::vector<double>& x, const std::vector<double>&
         for (int k = 0; k <= m; ++k) {
             const double accurateValue = accurate.coefficients[k];
             const double scale = std::max(std::fabs(accurateValue), largestY / std::pow(largestX, m - k));
-            const double difference = std::fabs(reportedHighestFirst[k] - accurateValue);
+            double difference = std::fabs(reportedHighestFirst[k] - accurateValue);
+            // Deep in the subnormal range a double has only a few digits and
+            // every operation rounds to a multiple of its smallest value: a
+            // difference that small is the format's resolution, not an error
+            // of the report (subnormal y would otherwise fail every report).
+            if (difference <= kSubnormalResolution) difference = 0.0;
             const double relative = scale > 0.0 ? difference / scale : (difference > 0.0 ? kInf : 0.0);
             if (verdict.largestDifferenceIndex < 0 || relative > verdict.largestDifference) {
                 verdict.largestDifference = relative;

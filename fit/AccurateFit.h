@@ -69,10 +69,13 @@ enum class AccurateFitStatus {
     // squares still exists (every polynomial through the mean y at each
     // distinct x attains it): `sse` and `rSquared` hold it.
     RankDeficient,
-    // The fit exists and sse, rSquared, residualSd are filled in, but the
-    // coefficients in powers of x (or their standard errors) lie outside the
-    // normal double range, or |x|^m itself overflows; `coefficients` and
-    // `standardErrors` are then empty.
+    // The fit exists and sse, rSquared, residualSd are filled in, but a
+    // coefficient in powers of x lies beyond the double range, or |x|^m
+    // itself overflows; `coefficients` and `standardErrors` are then empty.
+    // (y is scaled by a power of two for the work and back after, so a fit
+    // of y near the top of the range or of subnormal y whose coefficients
+    // are doubles is Ok; a subnormal coefficient holds fewer digits, as the
+    // double format does there.)
     OutOfRange,
 };
 
@@ -101,8 +104,9 @@ struct AccurateFit {
     // Standard error of each coefficient, in the order of `coefficients`:
     // s * sqrt(diag((V'V)^-1)) for V the Vandermonde matrix in powers of x,
     // where (V'V)^-1 = T T' is summed in double-double from the coefficient
-    // matrix T (no inversion, no normal equations). Empty when residualSd is
-    // absent or status is not Ok.
+    // matrix T (no inversion, no normal equations); +infinity where it lies
+    // beyond the double range (y near the top of the range). Empty when
+    // residualSd is absent or status is not Ok.
     std::vector<double> standardErrors;
 
     // Estimate of the 2-norm condition number of the user's problem: the
@@ -115,8 +119,18 @@ struct AccurateFit {
     // the data; the program's own normal equations suffer its square.
     double condition = std::numeric_limits<double>::infinity();
 
-    // How many different values the x of the points take.
+    // The F statistic of the regression, (SSR / m) / (SSE / (N - m - 1))
+    // with SSR = SST - SSE, from the sums in double-double (exact even
+    // where R^2 rounds to 1); +infinity for an exact fit of non-constant y.
+    // Absent when m = 0, N - m - 1 <= 0, all y are equal (SST = 0) or
+    // RankDeficient.
+    std::optional<double> fStatistic;
+
+    // How many different values the x of the points take, and the smallest
+    // and largest of them (the data's x range).
     int distinctX = 0;
+    double xLowest = std::numeric_limits<double>::quiet_NaN();
+    double xHighest = std::numeric_limits<double>::quiet_NaN();
 
     // The points cannot fix a polynomial of this degree whatever the
     // arithmetic: fewer distinct x than the degree + 1 unknowns.
@@ -136,12 +150,36 @@ struct AccurateFit {
     // sum over k of q_k(t)^2 at x = c + h t: the leverage of a point at x (at
     // a data point the diagonal element of the hat matrix).
     double Leverage(double x) const;
+    // The leverage with the basis evaluated in double instead: about a
+    // tenth of the cost, right to some units in the last place per degree
+    // (the recurrence is stable). For the bands at every curve sample.
+    double LeverageInDouble(double x) const;
+    // Value and leverage at once, from one evaluation of the basis.
+    struct ValueAndLeverage {
+        double value;
+        double leverage;
+    };
+    ValueAndLeverage ValueWithLeverage(double x) const;
     // The variance of P(x) as an estimate of the mean response at x:
     // s^2 * Leverage(x). NaN when s does not exist (no degrees of freedom).
     double Variance(double x) const;
     // y_i - P(x_i) at each point, in the points' order, from the basis: right
     // to about 30 digits of max|y| whatever the condition.
     const std::vector<double>& Residuals() const;
+    // The coefficients of P in powers of (x - centre), highest power first:
+    // the orthonormal basis expanded about `centre` in double-double and
+    // each coefficient rounded once (never re-expanded from the rounded
+    // coefficients in powers of x, which about a centre far from 0 would
+    // cancel to nothing). CoefficientsAround(0) are the coefficients. An
+    // element beyond the double range is infinite; empty without a model.
+    std::vector<double> CoefficientsAround(double centre) const;
+    // The covariance matrix of the coefficients in powers of x, row major,
+    // (m + 1) x (m + 1), highest power first: s^2 (V'V)^-1 = s^2 T T' with T
+    // the coefficients of the orthonormal polynomials in powers of x, built
+    // on request from the kept recurrence in double-double (nothing is
+    // inverted). Its diagonal is the square of standardErrors. Empty when s
+    // does not exist or there is no model.
+    std::vector<double> Covariance() const;
 };
 
 // Fits a polynomial of degree m = `degree` to the points (x[i], y[i]) by
@@ -194,10 +232,14 @@ double EvaluateAccurately(const std::vector<double>& coefficientsHighestFirst, d
 //    so that a term whose size over the data stays below the data's
 //    magnitude is compared with that magnitude instead: a coefficient that
 //    is about zero in both does not count.
+//   A difference of at most kSubnormalResolution (1024 units of the
+//   smallest subnormal double) does not count: there the format itself
+//   holds fewer digits than the test asks for.
 // The SSE is insensitive (second order) to small coefficient errors; the
 // coefficient test catches those, the SSE test catches reports whose
 // polynomial is far off the points.
 inline constexpr double kSseTolerance = 1e-6;
+inline constexpr double kSubnormalResolution = 0x1p-1064;
 inline constexpr double kSseFloor = 1e-9;
 inline constexpr double kCoefficientTolerance = 1e-6;
 

@@ -247,6 +247,11 @@ void MainWindow::BuildMenus() {
     copyResultAction_->setObjectName(QStringLiteral("copyResultAction"));
     saveResultAction_ = resultMenu_->addAction(GlyphIcon(Glyph::Save), QStringLiteral("Zapisz wynik do pliku"));
     saveResultAction_->setObjectName(QStringLiteral("saveResultAction"));
+    // "Kopiuj jako formułę": the statistics window holds the fit of the last
+    // Oblicz and writes its formula in each form.
+    QMenu* formulaMenu = resultMenu_->addMenu(QStringLiteral("Kopiuj jako formułę"));
+    formulaMenu->setObjectName(QStringLiteral("resultFormulaMenu"));
+    statistics_->AddFormulaActions(formulaMenu);
     resultMenu_->addSeparator();
     statisticsAction_ = resultMenu_->addAction(QStringLiteral("%1…").arg(QString::fromUtf8(fit::kStatisticsWindowTitle)));
     statisticsAction_->setObjectName(QStringLiteral("statisticsAction"));

@@ -17,12 +17,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
 #include "fit/AccurateFit.h"
 #include "fit/DegreeTable.h"
 #include "fit/Fit.h"
+#include "fit/Formula.h"
+#include "fit/Intervals.h"
 #include "fit/Points.h"
 #include "fit/Report.h"
 #include "fit/TrustText.h"
@@ -50,6 +53,7 @@ enum ExitCode {
 
 constexpr const char* kUsageLine =
     "usage: dopas-fit [--layout series|alternating] [--separator .|,] [--accurate] [--stats] [--series]\n"
+    "                 [--intervals] [--level L] [--predict X]... [--inverse Y]... [--formula sheet|c|python]\n"
     "                 [--] DEGREE FILE\n"
     "       dopas-fit --degrees [MAX] [--layout ...] [--separator ...] [--] FILE\n";
 
@@ -98,6 +102,40 @@ constexpr const char* kHelp =
     "                        \"-\": R^2 when all y are equal, s and SE when\n"
     "                        N - DEGREE - 1 = 0, all when the points determine no\n"
     "                        unique polynomial\n"
+    "  --intervals           --stats, and after its lines:\n"
+    "                          R^2 adj = v   adjusted R^2, 1 - (1 - R^2)(N - 1)/r\n"
+    "                          F = v         F statistic of the regression,\n"
+    "                                        (SSR / DEGREE) / (SSE / r)\n"
+    "                          p(F) = v      its p value\n"
+    "                          AIC = v       N ln(2 pi SSE / N) + N + 2 (DEGREE + 2)\n"
+    "                          BIC = v       the same with ln N in place of 2\n"
+    "                        then for each coefficient, highest power first:\n"
+    "                          CI(x^k) = [lo; hi]  estimate -/+ t SE at the level\n"
+    "                          t(x^k) = v          estimate / SE\n"
+    "                          p(x^k) = v          two-sided p value of t\n"
+    "                        (r = N - DEGREE - 1; the intervals and tests are \"-\"\n"
+    "                        when r = 0, R^2 adj and F when all y are equal)\n"
+    "  --level L             confidence level of every interval, 0 < L < 1\n"
+    "                        (default 0.95), with a point or the separator in force;\n"
+    "                        any other level, or an X or Y that is not a number,\n"
+    "                        is a usage error (2)\n"
+    "  --predict X           (repeatable) four lines for each X, from the accurate\n"
+    "                        fit: x = X, P(x) = v, CI = [lo; hi] (confidence\n"
+    "                        interval of the mean), PI = [lo; hi] (prediction\n"
+    "                        interval of one new measurement)\n"
+    "  --inverse Y           (repeatable) y = Y, then for each x in the data's x\n"
+    "                        range where P(x) = Y, ascending: x = v and\n"
+    "                        PI x = [lo; hi], the x whose prediction interval\n"
+    "                        holds Y (an end more than the range's width beyond\n"
+    "                        the range is \"-\"); no solution: x = -\n"
+    "  --formula sheet|c|python\n"
+    "                        the fitted polynomial as one line: a spreadsheet\n"
+    "                        formula over cell A1 (in the separator in force), a C\n"
+    "                        or a Python expression in x; Horner form, each\n"
+    "                        coefficient in the shortest text that gives back its\n"
+    "                        double; about the midpoint c of the x range,\n"
+    "                        a_k (x - c)^k, where |c| exceeds the half-width\n"
+    "                        (\"-\" when there are no coefficients)\n"
     "  --series              after the text, the three chart series as CSV lines\n"
     "                        series,x,y,label (Series1 the points, Series2 the\n"
     "                        curve, Series3 the deviations), each in ascending x;\n"
@@ -130,7 +168,9 @@ constexpr const char* kHelp =
     "on standard error (and on standard output what had been produced before it)\n"
     "and exits with its own code:\n"
     "  1 a value is not a number   2 usage or degree   3 file cannot be read\n"
-    "  4 singular system           5 arithmetic error  6 out of memory\n";
+    "  4 singular system           5 arithmetic error  6 out of memory\n"
+    "The lines of --stats, --intervals, --predict, --inverse and --formula come\n"
+    "in that order after the text and before the series.\n";
 
 struct Options {
     bool seriesLayout = true;
@@ -138,6 +178,11 @@ struct Options {
     bool printSeries = false;
     bool accurate = false;
     bool printStats = false;
+    bool printIntervals = false;
+    double level = fit::kDefaultConfidenceLevel;
+    std::vector<double> predictAt;
+    std::vector<double> inverseOf;
+    std::optional<fit::FormulaKind> formula;
     std::string degree;
     std::string file;
     // --degrees: the table of candidate degrees up to `maxDegree` (0: the default bound).
@@ -146,10 +191,27 @@ struct Options {
     std::string maxDegreeText;
 };
 
+// A number given on the command line, in the separator in force or with a
+// point; nothing when it is not a finite number.
+std::optional<double> ArgumentNumber(const std::string& text, char separator) {
+    for (const char s : {separator, '.'}) {
+        if (!IsValidNumber(text, s)) continue;
+        try {
+            const double value = StrToFloat(text, s);
+            if (std::isfinite(value)) return value;
+        } catch (const EMathError&) {
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 // Returns false (after a message) when the arguments are not usable.
 bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
     options.separator = SystemDecimalSeparator();
     std::vector<std::string> positional;
+    std::string levelText;
+    std::vector<std::string> predictTexts, inverseTexts;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -173,6 +235,23 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
             if (i + 2 < argc && argv[i + 1][0] != '\0' &&
                 std::string_view(argv[i + 1]).find_first_not_of("0123456789") == std::string_view::npos)
                 options.maxDegreeText = argv[++i];
+        } else if (arg == "--intervals") {
+            options.printStats = options.printIntervals = true;
+        } else if (arg == "--level" && hasValue) {
+            levelText = argv[++i];
+        } else if (arg == "--predict" && hasValue) {
+            predictTexts.emplace_back(argv[++i]);
+        } else if (arg == "--inverse" && hasValue) {
+            inverseTexts.emplace_back(argv[++i]);
+        } else if (arg == "--formula" && hasValue) {
+            const std::string_view value = argv[++i];
+            if (value == "sheet") options.formula = fit::FormulaKind::Sheet;
+            else if (value == "c") options.formula = fit::FormulaKind::C;
+            else if (value == "python") options.formula = fit::FormulaKind::Python;
+            else {
+                std::cerr << "dopas-fit: the formula is sheet, c or python, not \"" << value << "\"\n";
+                return false;
+            }
         } else if (arg == "--layout" && hasValue) {
             const std::string_view value = argv[++i];
             if (value != "series" && value != "alternating") {
@@ -209,6 +288,26 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
     if (options.accurate && options.printSeries) {
         std::cerr << "dopas-fit: --series draws the program's own fit and cannot be used with --accurate\n";
         return false;
+    }
+    if (!levelText.empty()) {
+        const auto level = ArgumentNumber(levelText, options.separator);
+        if (!level || !fit::IsConfidenceLevel(*level)) {
+            std::cerr << "dopas-fit: the level must be a number between 0 and 1 (such as 0.95), not \"" << levelText
+                      << "\"\n";
+            return false;
+        }
+        options.level = *level;
+    }
+    for (const auto& [texts, values, what] : {std::tuple{&predictTexts, &options.predictAt, "--predict"},
+                                              std::tuple{&inverseTexts, &options.inverseOf, "--inverse"}}) {
+        for (const std::string& text : *texts) {
+            const auto value = ArgumentNumber(text, options.separator);
+            if (!value) {
+                std::cerr << "dopas-fit: " << what << " needs a number, not \"" << text << "\"\n";
+                return false;
+            }
+            values->push_back(*value);
+        }
     }
     options.degree = positional[0];
     options.file = positional[1];
@@ -281,6 +380,55 @@ void PrintStats(const fit::AccurateFit& accurate, char separator) {
                                                                  : std::nullopt)
                   << '\n';
     }
+}
+
+std::string IntervalText(const std::optional<fit::Interval>& interval, char separator) {
+    if (!interval) return "[-; -]";
+    return "[" + FloatToStr(interval->lower, separator) + "; " + FloatToStr(interval->upper, separator) + "]";
+}
+
+// The lines of --intervals, --predict, --inverse and --formula, in that order.
+void PrintInference(const fit::AccurateFit& accurate, long long pointCount, const Options& options) {
+    const char separator = options.separator;
+    const auto text = [separator](std::optional<double> value) {
+        return value && !std::isnan(*value) ? FloatToStr(*value, separator) : std::string("-");
+    };
+    if (options.printIntervals) {
+        const fit::FitInference inference = fit::Infer(accurate, pointCount, options.level);
+        std::cout << "R^2 adj = " << text(inference.adjustedRSquared) << '\n';
+        std::cout << "F = " << text(inference.f) << '\n';
+        std::cout << "p(F) = " << text(inference.pF) << '\n';
+        std::cout << "AIC = " << text(inference.aic) << '\n';
+        std::cout << "BIC = " << text(inference.bic) << '\n';
+        for (int k = 0; k <= accurate.degree; ++k) {
+            const std::size_t index = static_cast<std::size_t>(k);
+            const fit::CoefficientInference c =
+                index < inference.coefficients.size() ? inference.coefficients[index] : fit::CoefficientInference{};
+            const std::string power = IntToStr(accurate.degree - k);
+            std::cout << "CI(x^" << power << ") = " << IntervalText(c.interval, separator) << '\n';
+            std::cout << "t(x^" << power << ") = " << text(c.t) << '\n';
+            std::cout << "p(x^" << power << ") = " << text(c.p) << '\n';
+        }
+        if (inference.noIntervals) std::cerr << "dopas-fit: no intervals: " << *inference.noIntervals << '\n';
+    }
+    for (const double x : options.predictAt) {
+        const fit::Prediction prediction = fit::Predict(accurate, options.level, x);
+        std::cout << "x = " << FloatToStr(x, separator) << '\n';
+        std::cout << "P(x) = " << text(accurate.HasModel() ? std::optional(prediction.value) : std::nullopt) << '\n';
+        std::cout << "CI = " << IntervalText(prediction.confidence, separator) << '\n';
+        std::cout << "PI = " << IntervalText(prediction.prediction, separator) << '\n';
+    }
+    for (const double y : options.inverseOf) {
+        std::cout << "y = " << FloatToStr(y, separator) << '\n';
+        const std::vector<fit::InverseSolution> solutions = fit::Inverse(accurate, options.level, y);
+        if (solutions.empty()) std::cout << "x = -\n";
+        for (const fit::InverseSolution& solution : solutions) {
+            std::cout << "x = " << FloatToStr(solution.x, separator) << '\n';
+            std::cout << "PI x = [" << text(solution.lower) << "; " << text(solution.upper) << "]\n";
+        }
+    }
+    if (options.formula)
+        std::cout << fit::FormulaText(accurate, *options.formula, separator).value_or("-") << '\n';
 }
 
 // The result text of the accurate fit, through the writer of the program's
@@ -414,6 +562,7 @@ int Run(const Options& options) {
             }
             PrintOutput(sink, options);
             if (options.printStats) PrintStats(accurate, options.separator);
+            PrintInference(accurate, pointCount, options);
             return kSuccess;
         }
 
@@ -429,6 +578,7 @@ int Run(const Options& options) {
         for (const std::string& line : sink.lines) std::cout << line << '\n';
         const fit::AccurateFit accurate = fit::FitAccurately(capture.points, degree);
         if (options.printStats) PrintStats(accurate, options.separator);
+        PrintInference(accurate, pointCount, options);
         if (options.printSeries) PrintSeries(sink);
         if (const auto warning = TrustLine(capture.points, capture.coefficients, accurate))
             std::cerr << *warning << '\n';

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAction>
 #include <QClipboard>
+#include <QComboBox>
+#include <QMenu>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "dialogs/StatisticsDialog.h"
+#include "fit/IntervalsFixture.h"
 #include "fit/AccurateFit.h"
 #include "fit/TrustText.h"
 #include "platform/DecimalSeparator.h"
@@ -243,6 +247,151 @@ TEST_F(StatisticsWindowTest, WithoutCoefficientsTheWindowSaysWhy) {
     const std::vector<QStringList> rows = Copied();
     ASSERT_EQ(rows.size(), 6u) << "heading and statistics, no coefficient rows";
     EXPECT_EQ(rows[3], QStringList({"SSE", QString::fromStdString(dopas::FloatToStr(outOfRange.sse, sep[0].toLatin1()))}));
+}
+
+// The figures that depend on the level against R's (set A of
+// IntervalsFixture.h), at each level the window offers.
+TEST_F(StatisticsWindowTest, IntervalsTestsAndCriteriaAgreeWithR) {
+    using namespace fixture;
+    Show(kAX, kAY, kADegree, false);
+    QComboBox* level = Child<QComboBox>(&form, "levelBox");
+    ASSERT_EQ(level->count(), 3);
+    EXPECT_EQ(level->currentText(), "95 %");
+    const QTableWidget* table = Child<QTableWidget>(&form, "coefficientTable");
+    ASSERT_EQ(table->columnCount(), 7);
+    const struct {
+        int index;
+        const std::vector<double>& lower;
+        const std::vector<double>& upper;
+    } levels[] = {{1, kALower95, kAUpper95}, {0, kALower90, kAUpper90}, {2, kALower99, kAUpper99}};
+    for (const auto& l : levels) {
+        level->setCurrentIndex(l.index);
+        SCOPED_TRACE(level->currentText().toStdString());
+        for (int k = 0; k < 3; ++k) {
+            const double scale = std::max(std::fabs(l.lower[k]), std::fabs(l.upper[k]));
+            EXPECT_NEAR(Shown(Cell(k, 3)), l.lower[k], 1e-13 * scale);
+            EXPECT_NEAR(Shown(Cell(k, 4)), l.upper[k], 1e-13 * scale);
+            ExpectClose(Cell(k, 5), kAT[k], "t");
+            EXPECT_NEAR(Shown(Cell(k, 6)), kAP[k], 1e-10 * kAP[k]);
+        }
+    }
+    ExpectClose(Text("adjustedRSquaredLabel"), kAAdjustedRSquared, "adjusted R²");
+    const QString f = Text("fLabel");
+    ASSERT_TRUE(f.contains(" (p = ")) << f.toStdString();
+    ExpectClose(f.section(" (p = ", 0, 0), kAF, "F");
+    EXPECT_NEAR(Shown(f.section(" (p = ", 1).chopped(1)), kAPF, 1e-10 * kAPF);
+    ExpectClose(Text("aicLabel"), kAAic, "AIC");
+    ExpectClose(Text("bicLabel"), kABic, "BIC");
+    EXPECT_FALSE(Child<QLabel>(&form, "intervalNoteLabel")->isVisibleTo(&form));
+}
+
+// P(x) with the confidence interval of the mean and the prediction
+// interval, following the level; a typed x or y that is not a number turns
+// its field red and changes nothing else.
+TEST_F(StatisticsWindowTest, IntervalsAtXAndTheInverse) {
+    using namespace fixture;
+    Show(kAX, kAY, kADegree, false);
+    const auto bounds = [&](const char* label) {
+        const QString text = Text(label);
+        EXPECT_TRUE(text.startsWith('[') && text.endsWith(']')) << text.toStdString();
+        const QStringList parts = text.mid(1, text.size() - 2).split("; ");
+        EXPECT_EQ(parts.size(), 2) << text.toStdString();
+        return std::pair{Shown(parts.value(0)), Shown(parts.value(1))};
+    };
+    TypeX("6" + sep + "5");
+    ExpectClose(Text("valueLabel"), kAMean[1], "P(6.5)");
+    auto [lower, upper] = bounds("confidenceLabel");
+    EXPECT_NEAR(lower, kAConfidenceLower95[1], 1e-13 * kAMean[1]);
+    EXPECT_NEAR(upper, kAConfidenceUpper95[1], 1e-13 * kAMean[1]);
+    std::tie(lower, upper) = bounds("predictionLabel");
+    EXPECT_NEAR(lower, kAPredictionLower95[1], 1e-13 * kAMean[1]);
+    EXPECT_NEAR(upper, kAPredictionUpper95[1], 1e-13 * kAMean[1]);
+    Child<QComboBox>(&form, "levelBox")->setCurrentIndex(2);
+    std::tie(lower, upper) = bounds("predictionLabel");
+    EXPECT_NEAR(lower, kAPredictionLower99[1], 1e-13 * kAMean[1]);
+
+    QLineEdit* xEdit = Child<QLineEdit>(&form, "xEdit");
+    EXPECT_FALSE(xEdit->property("invalid").toBool());
+    TypeX("6x");
+    EXPECT_TRUE(xEdit->property("invalid").toBool());
+    EXPECT_EQ(xEdit->palette().color(QPalette::Base), QColor(255, 200, 200));
+    EXPECT_EQ(Text("valueLabel"), "Nieprawidłowa liczba");
+    TypeX("6");
+    EXPECT_FALSE(xEdit->property("invalid").toBool());
+    EXPECT_NE(xEdit->palette().color(QPalette::Base), QColor(255, 200, 200));
+
+    // The inverse at 95 %.
+    Child<QComboBox>(&form, "levelBox")->setCurrentIndex(1);
+    QLineEdit* yEdit = Child<QLineEdit>(&form, "yEdit");
+    yEdit->setText("40");
+    const QString answer = Text("inverseLabel");
+    ASSERT_TRUE(answer.startsWith("x = ")) << answer.toStdString();
+    const QString root = answer.section(", ", 0, 0).mid(4);
+    EXPECT_NEAR(Shown(root), kAInverse[0].x[0], 1e-12);
+    const QString stretch = answer.section("[", 1).chopped(1);
+    EXPECT_NEAR(Shown(stretch.section("; ", 0, 0)), kAInverse[0].lower[0], 1e-9);
+    EXPECT_NEAR(Shown(stretch.section("; ", 1, 1)), kAInverse[0].upper[0], 1e-9);
+    yEdit->setText("1" + sep + "5" + sep);
+    EXPECT_TRUE(yEdit->property("invalid").toBool());
+    EXPECT_EQ(Text("inverseLabel"), answer) << "a bad y changes nothing else";
+    yEdit->setText("500");
+    EXPECT_EQ(Text("inverseLabel"), "brak rozwiązania w zakresie danych");
+
+    // Two solutions, ascending, one per line.
+    Show(kCX, kCY, 2, false);
+    yEdit->setText("4");
+    const QStringList lines = Text("inverseLabel").split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_NEAR(Shown(lines[0].section(", ", 0, 0).mid(4)), kCInverse[0].x[0], 1e-12);
+    EXPECT_NEAR(Shown(lines[1].section(", ", 0, 0).mid(4)), kCInverse[0].x[1], 1e-12);
+}
+
+// "Kopiuj kowariancję" (R's vcov) and "Kopiuj jako formułę".
+TEST_F(StatisticsWindowTest, CopiesTheCovarianceAndTheFormula) {
+    using namespace fixture;
+    Show(kAX, kAY, kADegree, false);
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(Child<QPushButton>(&form, "covarianceButton"), Qt::LeftButton);
+    const QStringList rows = QGuiApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0], "\tx^2\tx^1\tx^0");
+    for (int i = 0; i < 3; ++i) {
+        const QStringList cells = rows[i + 1].split('\t');
+        ASSERT_EQ(cells.size(), 4);
+        EXPECT_EQ(cells[0], QStringLiteral("x^%1").arg(2 - i));
+        for (int j = 0; j < 3; ++j) ExpectClose(cells[j + 1], kACovariance[i * 3 + j], "covariance");
+    }
+
+    QPushButton* formula = Child<QPushButton>(&form, "formulaButton");
+    EXPECT_TRUE(formula->isEnabled());
+    ASSERT_NE(formula->menu(), nullptr);
+    Child<QAction>(formula->menu(), "formulaSheetAction")->trigger();
+    const QString sheet = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(sheet.startsWith("=(")) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("*(A1-6" + sep + "5)")) << sheet.toStdString();
+    Child<QAction>(formula->menu(), "formulaCAction")->trigger();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(" * (x - 6.5) ")) << QGuiApplication::clipboard()->text().toStdString();
+
+    // No degrees of freedom: a reason instead of intervals, no covariance;
+    // the formula still exists. No fit: nothing to copy.
+    Show({1, 3}, {2, 7}, 1, false);
+    EXPECT_TRUE(Child<QLabel>(&form, "intervalNoteLabel")->isVisibleTo(&form));
+    EXPECT_TRUE(Text("intervalNoteLabel").contains("N = m + 1")) << Text("intervalNoteLabel").toStdString();
+    EXPECT_EQ(Cell(0, 3), "–");
+    EXPECT_EQ(Cell(0, 5), "–");
+    EXPECT_FALSE(Child<QPushButton>(&form, "covarianceButton")->isEnabled());
+    EXPECT_TRUE(formula->isEnabled());
+    TypeX("2");
+    EXPECT_EQ(Text("valueLabel"), "4" + sep + "5");
+    EXPECT_EQ(Text("confidenceLabel"), "– (brak stopni swobody)");
+    // Constant y: no R², adjusted R² or F.
+    Show({0, 1, 2, 3}, {5, 5, 5, 5}, 1, false);
+    EXPECT_EQ(Text("adjustedRSquaredLabel"), "brak (wszystkie y są równe)");
+    EXPECT_EQ(Text("fLabel"), "brak (wszystkie y są równe)");
+    form.ShowNoFit();
+    EXPECT_FALSE(formula->isEnabled());
+    EXPECT_FALSE(Child<QAction>(formula->menu(), "formulaSheetAction")->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(&form, "covarianceButton")->isEnabled());
 }
 
 TEST_F(StatisticsWindowTest, ModelessAndKeptWhenClosed) {

@@ -179,6 +179,74 @@ TEST_P(NistFit, StatisticsAgreeWithTheExactFit) {
     EXPECT_LE(certifiedSse, fit.sse * (1 + 1e-9) + roundingFloor);
 }
 
+// NIST's certified standard deviations of the estimates, R² and residual
+// SD, read from the fixtures as NIST prints them: ten digits or more on
+// every set where they are not zero (Wampler1 and 2 are exact fits, whose
+// figures are only the rounding of y to doubles).
+TEST_P(NistFit, StandardErrorsAgreeWithTheCertifiedOnes) {
+    const NistTexts texts = LoadNistTexts(DOPAS_NIST_DIR, GetParam().name);
+    const NistSet set = LoadNist(GetParam().name);
+    const int m = set.degree();
+    const AccurateFit fit = FitAccurately(set.x, set.y, m);
+    ASSERT_EQ(fit.status, AccurateFitStatus::Ok);
+    ASSERT_EQ(texts.certifiedSd.size(), set.certified.size());
+    ASSERT_EQ(fit.standardErrors.size(), set.certified.size());
+    double largestY = 0;
+    for (double v : set.y) largestY = std::max(largestY, std::fabs(v));
+    for (int j = 0; j <= m; ++j) {
+        const double certified = Number(texts.certifiedSd[j]);
+        const double se = fit.standardErrors[m - j];
+        if (certified == 0)
+            EXPECT_LE(se, 1e-15 * largestY) << "B" << j;
+        else
+            EXPECT_GE(Lre(se, certified), 10.0) << "B" << j << ": " << Text(se) << " against " << Text(certified);
+    }
+    if (!texts.rSquared.empty()) {
+        EXPECT_GE(Lre(*fit.rSquared, Number(texts.rSquared)), 10.0) << *fit.rSquared;
+    }
+    if (!texts.residualSd.empty()) {
+        EXPECT_GE(Lre(*fit.residualSd, Number(texts.residualSd)), 10.0) << *fit.residualSd;
+    }
+}
+
+// At the edge of the double range: y is scaled by a power of two for the
+// work and back after, so every fit whose coefficients are doubles is
+// reported, and figures beyond the range are infinite, not the rounding of
+// the work scaled up.
+TEST(AccurateFit, YAtTheEdgesOfTheDoubleRange) {
+    constexpr double kA = 1.7e308;
+    // y all 1.7e308: an exact fit, SSE and s 0.
+    const AccurateFit flat = FitAccurately({0, 1, 2}, {kA, kA, kA}, 1);
+    ASSERT_EQ(flat.status, AccurateFitStatus::Ok);
+    EXPECT_EQ(flat.coefficients, (std::vector<double>{0, kA}));
+    EXPECT_EQ(flat.sse, 0.0);
+    EXPECT_EQ(*flat.residualSd, 0.0);
+    EXPECT_EQ(flat.standardErrors, (std::vector<double>{0, 0}));
+    EXPECT_FALSE(flat.rSquared);
+    EXPECT_EQ(flat.Value(1.5), kA);
+
+    // Alternating ±1.7e308: slope -0.4 A and intercept 0.6 A are doubles;
+    // SSE = 3.2 A², s and the intercept's SE lie beyond the range.
+    const AccurateFit alternating = FitAccurately({0, 1, 2, 3}, {kA, -kA, kA, -kA}, 1);
+    ASSERT_EQ(alternating.status, AccurateFitStatus::Ok);
+    ASSERT_EQ(alternating.coefficients.size(), 2u);
+    EXPECT_NEAR(alternating.coefficients[0], -0.4 * kA, 1e-15 * kA);
+    EXPECT_NEAR(alternating.coefficients[1], 0.6 * kA, 1e-15 * kA);
+    EXPECT_NEAR(*alternating.rSquared, 0.2, 1e-15);
+    EXPECT_EQ(alternating.sse, INFINITY);
+    EXPECT_EQ(*alternating.residualSd, INFINITY);
+    // SE(slope) = s / sqrt(5) = sqrt(1.6 / 5) A; SE(intercept) = s sqrt(0.7) > DBL_MAX.
+    EXPECT_NEAR(alternating.standardErrors[0], std::sqrt(0.32) * kA, 1e-14 * kA);
+    EXPECT_EQ(alternating.standardErrors[1], INFINITY);
+
+    // Subnormal y: the intercept 2/3 of the smallest subnormal rounds to it.
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const AccurateFit subnormal = FitAccurately({0, 1, 2}, {tiny, 0, tiny}, 1);
+    ASSERT_EQ(subnormal.status, AccurateFitStatus::Ok);
+    EXPECT_EQ(subnormal.coefficients, (std::vector<double>{0, tiny}));
+    EXPECT_EQ(subnormal.Value(1), tiny);
+}
+
 TEST(AccurateFit, StraightLineStatisticsByHand) {
     // (0,1) (1,2) (2,2) (3,4): mean x 1.5, Sxx 5, Sxy 4.5, so y = 0.9 x + 0.9;
     // residuals 0.1, 0.2, -0.7, 0.4; SST about the mean 2.25 is 4.75.
@@ -462,6 +530,20 @@ TEST(JudgeReport, EachTestOnItsOwn) {
     EXPECT_TRUE(ulp.reliable) << ulp.reportedSse << " floor " << ulp.sseFloor;
     EXPECT_GT(ulp.reportedSse, ulp.referenceSse);
     EXPECT_FALSE(JudgeReport(wampler1.x, wampler1.y, digitOff, exact).reliable);
+}
+
+// Subnormal y: the program's own report, and one a unit of the subnormal
+// range off, are sound; a report of normal size is not.
+TEST(JudgeReport, SubnormalDataIsJudgedAtTheFormatsResolution) {
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const ProgramFit program = RunProgramFit({"0", "1", "2"}, {"4.9E-324", "0", "4.9E-324"}, 1);
+    ASSERT_EQ(program.coefficients.size(), 2u);
+    const AccurateFit accurate = FitAccurately(program.x, program.y, 1);
+    ASSERT_EQ(accurate.status, AccurateFitStatus::Ok);
+    EXPECT_TRUE(JudgeReport(program.x, program.y, program.coefficients, accurate).reliable);
+    EXPECT_TRUE(JudgeReport(program.x, program.y, {0, 0}, accurate).reliable);
+    EXPECT_TRUE(JudgeReport(program.x, program.y, {tiny, 2 * tiny}, accurate).reliable);
+    EXPECT_FALSE(JudgeReport(program.x, program.y, {0, 1e-300}, accurate).reliable);
 }
 
 }  // namespace

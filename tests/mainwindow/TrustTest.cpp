@@ -1,6 +1,8 @@
 // The check of the report against the accurate fit, through the window:
 // the warning beside the result box, the statistics window, and a report
 // that stays byte for byte the computation's own.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTableWidget>
 #include <QTest>
 #include <random>
@@ -131,6 +133,26 @@ TEST_F(TrustTest, AHighDegreeIsCheckedInTheBackground) {
     ComputeAndCompare({{"0", "1"}, {"1", "3"}}, 1);
     QTest::qWait(200);
     EXPECT_FALSE(Box()->WarningShown());
+}
+
+// "Kopiuj jako formułę" in the result box's menu: the formula of the last
+// Oblicz's accurate fit, centred for calendar years, in the user's
+// separator; disabled until there is a fit.
+TEST_F(TrustTest, TheResultMenuCopiesTheFormula) {
+    const QMenu* formulas = Child<QMenu>(form.get(), "resultFormulaMenu");
+    EXPECT_EQ(formulas->title(), QStringLiteral("Kopiuj jako formułę"));
+    QAction* sheet = Child<QAction>(formulas, "formulaSheetAction");
+    EXPECT_FALSE(sheet->isEnabled());
+    ComputeAndCompare(CalendarYears(), 3);
+    ASSERT_TRUE(sheet->isEnabled());
+    QGuiApplication::clipboard()->clear();
+    sheet->trigger();
+    const QString text = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(text.startsWith("=((")) << text.toStdString();
+    EXPECT_TRUE(text.contains("*(A1-2010)")) << text.toStdString();
+    EXPECT_FALSE(text.contains(dopas::SystemDecimalSeparator() == ',' ? '.' : ',')) << text.toStdString();
+    Child<QAction>(formulas, "formulaPythonAction")->trigger();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(" * (x - 2010) + ")) << QGuiApplication::clipboard()->text().toStdString();
 }
 
 }  // namespace

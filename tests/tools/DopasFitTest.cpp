@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fit/IntervalsFixture.h"
 #include "support/NistSet.h"
 
 #include <sys/mount.h>
@@ -570,6 +571,140 @@ TEST_F(DopasFit, StatsFollowTheTextInTheirOrder) {
             else
                 EXPECT_TRUE(std::isfinite(After(out[5 + i], figures[i].prefix))) << out[5 + i];
         }
+    }
+}
+
+// --intervals, --level, --predict, --inverse and --formula on set A of
+// the R fixture (degree 2 over x = 1..12), in both separators: the lines in
+// their order and their figures against R's.
+TEST_F(DopasFit, IntervalsPredictionsInverseAndFormula) {
+    std::vector<std::string> data;
+    for (double v : fixture::kAX) data.push_back(std::to_string(static_cast<int>(v)));
+    for (double v : fixture::kAY) {
+        char text[32];
+        data.emplace_back(text, std::to_chars(text, text + sizeof text, v).ptr);
+    }
+    for (const char* separator : {".", ","}) {
+        SCOPED_TRACE(separator);
+        const std::string sep = separator;
+        std::vector<std::string> written = data;
+        for (std::string& v : written) std::replace(v.begin(), v.end(), '.', sep[0]);
+        const std::string file = File("a.txt", written);
+        const Outcome run = Run("--separator " + sep + " --accurate --intervals --level 0" + sep +
+                                "9 --predict 6" + sep + "5 --predict 15 --inverse 40 --inverse 500 --formula python 2 " +
+                                file);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const std::vector<std::string> lines = Lines(run.out);
+        ASSERT_EQ(lines.size(), 6u + 6 + 5 + 9 + 8 + 5 + 1) << run.out;
+        std::size_t at = 6;  // after the text
+        EXPECT_EQ(lines[at], "R^2 = " + lines[at].substr(6));
+        at += 6;  // R^2, s, SSE and three SE
+        const double tolerance = 1e-13;
+        EXPECT_NEAR(After(lines[at++], "R^2 adj = "), fixture::kAAdjustedRSquared, tolerance);
+        EXPECT_NEAR(After(lines[at++], "F = "), fixture::kAF, tolerance * fixture::kAF);
+        EXPECT_NEAR(After(lines[at++], "p(F) = "), fixture::kAPF, 1e-10 * fixture::kAPF);
+        EXPECT_NEAR(After(lines[at++], "AIC = "), fixture::kAAic, tolerance * std::fabs(fixture::kAAic));
+        EXPECT_NEAR(After(lines[at++], "BIC = "), fixture::kABic, tolerance * std::fabs(fixture::kABic));
+        const auto bounds = [&](const std::string& line, const std::string& prefix, double lower, double upper) {
+            ASSERT_EQ(line.rfind(prefix + "[", 0), 0u) << line;
+            ASSERT_EQ(line.back(), ']') << line;
+            const std::size_t semicolon = line.find("; ");
+            ASSERT_NE(semicolon, std::string::npos) << line;
+            // An end can be small beside the estimate and t SE it is made of.
+            const double scale = std::max(std::fabs(lower), std::fabs(upper));
+            EXPECT_NEAR(Number(line.substr(prefix.size() + 1, semicolon - prefix.size() - 1)), lower, tolerance * scale)
+                << line;
+            EXPECT_NEAR(Number(line.substr(semicolon + 2, line.size() - semicolon - 3)), upper, tolerance * scale)
+                << line;
+            EXPECT_NE(line.find(sep), std::string::npos) << line;
+        };
+        for (int k = 0; k < 3; ++k) {
+            const std::string power = std::to_string(2 - k);
+            bounds(lines[at++], "CI(x^" + power + ") = ", fixture::kALower90[k], fixture::kAUpper90[k]);
+            EXPECT_NEAR(After(lines[at++], "t(x^" + power + ") = "), fixture::kAT[k], tolerance * std::fabs(fixture::kAT[k]));
+            EXPECT_NEAR(After(lines[at++], "p(x^" + power + ") = "), fixture::kAP[k], 1e-10 * fixture::kAP[k]);
+        }
+        const double xs[] = {6.5, 15};
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(After(lines[at++], "x = "), xs[i]);
+            EXPECT_NEAR(After(lines[at++], "P(x) = "), fixture::kAMean[i + 1], tolerance * fixture::kAMean[i + 1]);
+            bounds(lines[at++], "CI = ", fixture::kAConfidenceLower90[i + 1], fixture::kAConfidenceUpper90[i + 1]);
+            bounds(lines[at++], "PI = ", fixture::kAPredictionLower90[i + 1], fixture::kAPredictionUpper90[i + 1]);
+        }
+        // The inverse at 0.9 has no fixture of its own: its root is the
+        // fixture's (the level does not move it), and its stretch is narrower
+        // than the one at 0.95.
+        EXPECT_EQ(lines[at++], "y = 40");
+        EXPECT_NEAR(After(lines[at++], "x = "), fixture::kAInverse[0].x[0], 1e-13 * 12);
+        const std::string stretch = lines[at++];
+        ASSERT_EQ(stretch.rfind("PI x = [", 0), 0u) << stretch;
+        const std::size_t semicolon = stretch.find("; ");
+        const double lower = Number(stretch.substr(8, semicolon - 8));
+        const double upper = Number(stretch.substr(semicolon + 2, stretch.size() - semicolon - 3));
+        EXPECT_GT(lower, fixture::kAInverse[0].lower[0]);
+        EXPECT_LT(upper, fixture::kAInverse[0].upper[0]);
+        EXPECT_LT(lower, fixture::kAInverse[0].x[0]);
+        EXPECT_GT(upper, fixture::kAInverse[0].x[0]);
+        EXPECT_EQ(lines[at++], "y = 500");
+        EXPECT_EQ(lines[at++], "x = -");
+        // The formula: Horner form in x, numbers with a point whatever the separator.
+        EXPECT_EQ(lines[at].rfind("(", 0), 0u) << lines[at];
+        EXPECT_EQ(lines[at].find(','), std::string::npos) << lines[at];
+        EXPECT_NE(lines[at].find(") * (x - 6.5) + "), std::string::npos) << lines[at];
+    }
+    std::vector<std::string> comma = data;
+    for (std::string& v : comma) std::replace(v.begin(), v.end(), '.', ',');
+    const std::string file = File("a-comma.txt", comma);
+
+    // The sheet formula takes the separator; the level's default is 0.95.
+    const Outcome sheet = Run("--separator , --intervals --formula sheet 2 " + file);
+    ASSERT_EQ(sheet.exitCode, 0);
+    const std::vector<std::string> out = Lines(sheet.out);
+    EXPECT_EQ(out.back().rfind("=(", 0), 0u) << out.back();
+    EXPECT_NE(out.back().find("*(A1-6,5)+"), std::string::npos) << out.back();
+    EXPECT_EQ(out.back().find('.'), std::string::npos) << out.back();
+    const auto ci = std::find_if(out.begin(), out.end(), [](const std::string& line) { return line.starts_with("CI(x^0) = ["); });
+    ASSERT_NE(ci, out.end()) << sheet.out;
+    const std::size_t semicolon = ci->find("; ");
+    EXPECT_NEAR(Number(ci->substr(11, semicolon - 11)), fixture::kALower95[2], 1e-13 * fixture::kAUpper95[2]);
+    EXPECT_NEAR(Number(ci->substr(semicolon + 2, ci->size() - semicolon - 3)), fixture::kAUpper95[2],
+                1e-13 * fixture::kAUpper95[2]);
+
+    const std::string help = Run("--help").out;
+    for (const char* topic : {"--intervals", "R^2 adj = v", "CI(x^k) = [lo; hi]", "--level L", "--predict X",
+                              "PI = [lo; hi]", "--inverse Y", "PI x = [lo; hi]", "x = -", "--formula sheet|c|python"})
+        EXPECT_NE(help.find(topic), std::string::npos) << topic;
+}
+
+// What does not exist is "-", with a one-line reason for missing intervals;
+// a bad level, x or y or formula is a usage error.
+TEST_F(DopasFit, IntervalsThatDoNotExistAndBadArguments) {
+    // Two points: no degrees of freedom.
+    const Outcome exact = Run("--separator . --intervals --predict 2 --inverse 4.5 1 " + File("two.txt", {"1", "3", "2", "7"}));
+    ASSERT_EQ(exact.exitCode, 0) << exact.err;
+    const std::vector<std::string> lines = Lines(exact.out);
+    const std::vector<std::string> tail(lines.end() - 18, lines.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"R^2 adj = -", "F = -", "p(F) = -", "AIC = -", "BIC = -",
+                                              "CI(x^1) = [-; -]", "t(x^1) = -", "p(x^1) = -", "CI(x^0) = [-; -]",
+                                              "t(x^0) = -", "p(x^0) = -", "x = 2", "P(x) = 4.5", "CI = [-; -]",
+                                              "PI = [-; -]", "y = 4.5", "x = 2", "PI x = [-; -]"}));
+    EXPECT_NE(exact.err.find("N = m + 1"), std::string::npos) << exact.err;
+    EXPECT_EQ(std::count(exact.err.begin(), exact.err.end(), '\n'), 1) << exact.err;
+
+    // All y equal: R^2 adj and F "-", the rest numbers.
+    const std::vector<std::string> flat =
+        Lines(Run("--separator . --intervals 1 " + File("flat.txt", {"0", "1", "2", "3", "5", "5", "5", "5"})).out);
+    EXPECT_NE(std::find(flat.begin(), flat.end(), "R^2 adj = -"), flat.end());
+    EXPECT_NE(std::find(flat.begin(), flat.end(), "F = -"), flat.end());
+    EXPECT_NE(std::find(flat.begin(), flat.end(), "CI(x^0) = [5; 5]"), flat.end());
+
+    const std::string example = "'" DOPAS_EXAMPLE_FILE "'";
+    for (const char* arguments : {"--level 1", "--level 0", "--level -0.5", "--level abc", "--level 95",
+                                  "--predict x", "--inverse 1e400", "--formula excel", "--level"}) {
+        const Outcome run = Run(std::string(arguments) + " 1 " + example);
+        EXPECT_EQ(run.exitCode, 2) << arguments;
+        EXPECT_EQ(run.out, "") << arguments;
     }
 }
 
