@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -103,6 +104,11 @@ StatisticsDialog::StatisticsDialog(QWidget* parent) : QDialog(parent) {
     statusLabel_ = new QLabel(this);
     statusLabel_->setObjectName(QStringLiteral("statusLabel"));
     statusLabel_->setWordWrap(true);
+
+    // Which points the figures belong to, and whether the table still holds them.
+    pointsLabel_ = new QLabel(this);
+    pointsLabel_->setObjectName(QStringLiteral("pointsLabel"));
+    pointsLabel_->setWordWrap(true);
 
     warningLabel_ = new QLabel(QString::fromUtf8(fit::kUnreliableWarning), this);
     warningLabel_->setObjectName(QStringLiteral("warningLabel"));
@@ -241,6 +247,7 @@ StatisticsDialog::StatisticsDialog(QWidget* parent) : QDialog(parent) {
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(statusLabel_);
+    layout->addWidget(pointsLabel_);
     layout->addWidget(warningLabel_);
     layout->addLayout(levelRow);
     layout->addWidget(coefficientTable_, 1);
@@ -261,6 +268,9 @@ void StatisticsDialog::Clear(const QString& status) {
     fit_ = fit::AccurateFit();
     pointCount_ = 0;
     statusLabel_->setText(status);
+    pointsLabel_->clear();
+    pointsLabel_->hide();
+    pointsText_.clear();
     warningLabel_->hide();
     noteLabel_->hide();
     intervalNoteLabel_->hide();
@@ -286,6 +296,28 @@ void StatisticsDialog::ShowPending(int degree) {
 
 void StatisticsDialog::ShowFit(const fit::Points& points, const fit::AccurateFit& accurate, bool reportUnreliable) {
     if (points.x.size() != points.y.size()) throw std::invalid_argument("x and y differ in size");
+    ShowFigures(points, accurate, reportUnreliable);
+    // The points the figures belong to: their count and x range.
+    if (!points.Empty()) {
+        const auto [lowest, highest] = std::minmax_element(points.x.begin(), points.x.end());
+        const char separator = SystemDecimalSeparator();
+        pointsText_ = QStringLiteral("Obliczono z %1 %2 o x od %3 do %4.")
+                          .arg(points.Size())
+                          .arg(points.Size() == 1 ? QStringLiteral("punktu") : QStringLiteral("punktów"))
+                          .arg(Number(*lowest, separator), Number(*highest, separator));
+        pointsLabel_->setText(pointsText_);
+        pointsLabel_->show();
+    }
+}
+
+void StatisticsDialog::MarkPointsChanged() {
+    if (pointsText_.isEmpty()) return;
+    pointsLabel_->setText(pointsText_ + QStringLiteral(" Punkty w tabeli zmieniły się od tego obliczenia: "
+                                                       "te liczby dotyczą poprzednich punktów, a nowe "
+                                                       "dopasowanie da „Oblicz”."));
+}
+
+void StatisticsDialog::ShowFigures(const fit::Points& points, const fit::AccurateFit& accurate, bool reportUnreliable) {
     const char separator = SystemDecimalSeparator();
     const int m = accurate.degree;
     const long long n = static_cast<long long>(points.Size());

@@ -52,6 +52,10 @@ public:
     void ShowPending(int degree);
     // Nothing computed yet.
     void ShowNoFit();
+    // The points in the main window's table have changed since the fit
+    // shown was computed: the window says its figures belong to the earlier
+    // points (until the next fit or ShowNoFit).
+    void MarkPointsChanged();
 
     // Adds "Arkusz kalkulacyjny (A1)", "C" and "Python" to `menu`: each
     // puts the formula of the fit shown on the clipboard, and is enabled
@@ -97,7 +101,12 @@ private:
     fit::AccurateFit fit_;
     int pointCount_ = 0;
 
+    // ShowFit's figures, without the line that names their points.
+    void ShowFigures(const fit::Points& points, const fit::AccurateFit& accurate, bool reportUnreliable);
+
     QLabel* statusLabel_ = nullptr;        // what is shown, or why nothing is
+    QLabel* pointsLabel_ = nullptr;        // the points the figures belong to
+    QString pointsText_;
     QLabel* warningLabel_ = nullptr;       // the report is unreliable
     QLabel* noteLabel_ = nullptr;          // coefficients beyond the double range
     QTableWidget* coefficientTable_ = nullptr;  // x^k, coefficient, standard error

@@ -420,3 +420,19 @@ TEST(UnreliableWarning, FitsItsBoxAndNamesTheWindowAndShortcut) {
 }
 
 }  // namespace
+
+// The window names the points its figures belong to, and says so when the
+// table has changed since; the next fit or "no fit" clears the note.
+TEST_F(StatisticsWindowTest, NamesItsPointsAndWhenTheTableHasChanged) {
+    const QString sep = QString(QLatin1Char(dopas::SystemDecimalSeparator()));
+    Show({-1.5, 0, 2, 4}, {1, 3, 2, 5}, 1, false);
+    EXPECT_EQ(Text("pointsLabel"), "Obliczono z 4 punktów o x od -1" + sep + "5 do 4.");
+    form.MarkPointsChanged();
+    EXPECT_TRUE(Text("pointsLabel").startsWith("Obliczono z 4 punktów o x od -1" + sep + "5 do 4. Punkty w tabeli"));
+    EXPECT_TRUE(Text("pointsLabel").contains(QStringLiteral("poprzednich punktów")));
+    Show({0, 1, 2}, {1, 3, 2}, 1, false);
+    EXPECT_EQ(Text("pointsLabel"), QStringLiteral("Obliczono z 3 punktów o x od 0 do 2."));
+    form.ShowNoFit();
+    form.MarkPointsChanged();
+    EXPECT_EQ(Text("pointsLabel"), QString());
+}
