@@ -225,6 +225,7 @@ bool LooksLikeColumns(const std::vector<std::string>& lines) {
     const ColumnSeparator separator = DetectSeparator(lines);
     int looked = 0;
     int columns = 0;
+    bool allSingleNumbers = true;
     for (const std::string& line : lines) {
         if (Trim(line).empty()) continue;
         if (++looked > 20) {
@@ -232,12 +233,12 @@ bool LooksLikeColumns(const std::vector<std::string>& lines) {
             break;
         }
         // "1,5" alone on a line is one number with a decimal comma, as a
-        // point file holds it, not two columns.
-        if (IsValidNumber(line, ',') || IsValidNumber(line, '.')) continue;
+        // point file holds it; a file of nothing else is a point file.
+        allSingleNumbers = allSingleNumbers && (IsValidNumber(line, ',') || IsValidNumber(line, '.'));
         const std::vector<Field> fields = Fields(line, separator);
         if (fields.size() >= 2 && Number(fields[0], separator, '.') && Number(fields[1], separator, '.')) ++columns;
     }
-    return looked > 0 && 2 * columns > looked;
+    return looked > 0 && !allSingleNumbers && 2 * columns > looked;
 }
 
 std::string DecodeText(std::string_view bytes) {

@@ -94,8 +94,8 @@ std::string CellValue(std::string_view text, char gridSeparator);
 
 // True when most non-empty lines among the first few hold two or more
 // fields whose first two are numbers: a column file, not a point file of
-// one value per line (a line that is one number, "1,5" too, is a point
-// file's).
+// one value per line (lines that are all one number each, "1,5" too, are
+// a point file's).
 bool LooksLikeColumns(const std::vector<std::string>& lines);
 
 // Text from a file or the clipboard as UTF-8: UTF-8 as it is (a byte-order

@@ -260,6 +260,9 @@ void MainWindow::ConnectHandlers() {
     // and new points leave the chart with the old ones until "Oblicz".
     connect(table_, &PointTable::pointCountRequested, this, [this](int count) { ApplyPointCount(count); });
     connect(table_, &PointTable::pointsReplaced, this, [this] { chartButton_->setEnabled(false); });
+    // New points from a paste, an import or a file: the report is of earlier ones.
+    for (const auto signal : {&PointTable::pointsReplaced, &PointTable::pointsLoaded})
+        connect(table_, signal, this, [this] { resultBox_->SetStale(true); });
     // F9 and Ctrl+Enter press "Oblicz" from anywhere in the window.
     for (const QKeySequence& keys : {QKeySequence(Qt::Key_F9), QKeySequence(Qt::CTRL | Qt::Key_Return),
                                      QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
@@ -339,14 +342,19 @@ void MainWindow::compute() {
     const std::vector<std::string>& xTexts = texts.x;
     const std::vector<std::string>& yTexts = texts.y;
     const char separator = SystemDecimalSeparator();
-    if (const auto invalid = fit::FindInvalidCell(xTexts, yTexts, separator)) {
-        const char* message = *invalid == fit::CellKind::X ? fit::kInvalidNumberX : fit::kInvalidNumberY;
+    if (const auto invalid = fit::FindInvalidCellAt(xTexts, yTexts, separator)) {
+        const bool x = invalid->kind == fit::CellKind::X;
+        // The cell the message names, selected and scrolled into view.
+        pointGrid_->ShowCell(static_cast<int>(invalid->point) + 1, x ? PointTable::kXRow : PointTable::kYRow);
+        pointGrid_->setFocus();
+        const char* message = x ? fit::kInvalidNumberX : fit::kInvalidNumberY;
         Dialogs().MessageBox(this, QString::fromUtf8(message), QString::fromUtf8(fit::kInvalidNumberCaption),
                              MsgIcon::Error, MsgButtons::Ok);
         return;
     }
     chartButton_->setEnabled(true);
     resultBox_->clear();
+    resultBox_->SetStale(false);
     ClearCheck();
     plot_.Clear();
 
