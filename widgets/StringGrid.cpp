@@ -203,6 +203,13 @@ StringGrid::StringGrid(int rowCount, QWidget* parent)
     // requests come to the grid, which shows its one menu everywhere.
     for (QWidget* part : {static_cast<QWidget*>(columnHeadings), static_cast<QWidget*>(rowHeadings)})
         part->setContextMenuPolicy(Qt::NoContextMenu);
+    // The corner takes no keyboard focus: a click on it gives the focus to
+    // the grid, where the keys act on the selection it made.
+    if (auto* corner = findChild<QAbstractButton*>()) {
+        corner->setFocusPolicy(Qt::NoFocus);
+        connect(corner, &QAbstractButton::clicked, this, [this] { setFocus(Qt::MouseFocusReason); });
+    }
+
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &StringGrid::FocusMoved);
 }
 

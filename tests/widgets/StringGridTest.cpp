@@ -244,8 +244,10 @@ TEST_F(StringGridTest, CtrlAAndTheCornerSelectEveryDataCell) {
     grid->ClearSelectionRect();
     auto* corner = grid->findChild<QAbstractButton*>();
     ASSERT_NE(corner, nullptr);
+    other->setFocus();
     QTest::mouseClick(corner, Qt::LeftButton);
     EXPECT_EQ(grid->selectionModel()->selectedIndexes().size(), all);
+    EXPECT_TRUE(grid->hasFocus());  // the keys (Ctrl+C) act on that selection
 }
 
 TEST_F(StringGridTest, TheCellEditorTakesAtMostTheLongestCellText) {
