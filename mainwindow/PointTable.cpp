@@ -395,10 +395,13 @@ void PointTable::pastePoints() {
         points = io::ReadPairsOfOneLine(bytes, separator, io::kMaxPoints);
         if (points.xTexts.empty()) {
             Notice(window_,
-                   QStringLiteral("Schowek zawiera tekst o długości %1 znaków, który nie jest kolumnami liczb. "
-                                  "Jedna wartość może mieć najwyżej %2 znaki.")
+                   QStringLiteral("Schowek zawiera tekst o długości %1 %2, który nie jest kolumnami liczb. "
+                                  "Jedna wartość może mieć najwyżej %3 %4.")
                        .arg(value.size())
-                       .arg(StringGrid::kMaxCellLength),
+                       .arg(QString::fromStdString(io::PolishForm(value.size(), "znaku", "znaków", "znaków")))
+                       .arg(StringGrid::kMaxCellLength)
+                       .arg(QString::fromStdString(
+                           io::PolishForm(StringGrid::kMaxCellLength, "znak", "znaki", "znaków"))),
                    MsgIcon::Warning);
             return;
         }

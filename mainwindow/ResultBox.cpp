@@ -33,8 +33,6 @@ void ResultBox::SetStale(bool stale) {
     PlaceStaleNote();
 }
 
-bool ResultBox::StaleShown() const { return !staleNote_->isHidden(); }
-
 void ResultBox::moveEvent(QMoveEvent* event) {
     QPlainTextEdit::moveEvent(event);
     PlaceStaleNote();

@@ -24,7 +24,6 @@ public:
     // Marks the report as one of earlier points (shown only while the box
     // holds a report), or takes the mark away.
     void SetStale(bool stale);
-    bool StaleShown() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
