@@ -384,9 +384,10 @@ void PointTable::pastePoints() {
     io::ColumnPoints points;
     if (io::IsSingleValue(bytes)) {
         // A text longer than a cell takes is never put into one.
-        const QString value = QString::fromStdString(io::CellValue(bytes, separator));
-        if (value.size() <= StringGrid::kMaxCellLength) {
+        const QString trimmed = text.trimmed();
+        if (trimmed.size() <= StringGrid::kMaxCellLength) {
             // One value: into the current cell, as typing it would.
+            const QString value = QString::fromStdString(io::CellValue(trimmed.toStdString(), separator));
             const int col = std::max(1, grid_->CurrentCol());
             const int row = std::max(1, grid_->CurrentRow());
             UndoableChange(QStringLiteral("Wklej"), [&] { grid_->SetCell(col, row, value); });
@@ -397,8 +398,8 @@ void PointTable::pastePoints() {
             Notice(window_,
                    QStringLiteral("Schowek zawiera tekst o długości %1 %2, który nie jest kolumnami liczb. "
                                   "Jedna wartość może mieć najwyżej %3 %4.")
-                       .arg(value.size())
-                       .arg(QString::fromStdString(io::PolishForm(value.size(), "znaku", "znaków", "znaków")))
+                       .arg(trimmed.size())
+                       .arg(QString::fromStdString(io::PolishForm(trimmed.size(), "znaku", "znaków", "znaków")))
                        .arg(StringGrid::kMaxCellLength)
                        .arg(QString::fromStdString(
                            io::PolishForm(StringGrid::kMaxCellLength, "znak", "znaki", "znaków"))),
