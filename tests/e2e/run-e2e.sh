@@ -9,8 +9,9 @@
 # computes and saves the chart as PNG; then pastes a range with empty cells
 # and a third column, and the same range without it, saving the points of
 # each: they must be the same. A third run starts on 1000 points, moves the
-# degree bar, then presses F9 and closes the window at once: the program
-# must end cleanly (the sanitizer build checks its exit).
+# degree bar, clicks a cell, then presses F9 and closes the window at once:
+# the program must end with status 0 (in the sanitizer build: with nothing
+# reported).
 #
 # Usage: run-e2e.sh <path of dopas> <path of WmClose> <path of Strut> [DESKTOP]
 # DESKTOP: "bare" (no window manager, the default), "openbox", or
@@ -360,7 +361,7 @@ for columns in 3 2; do
 done
 close_program "$main" "second run"
 
-# ---- third run: exit while the grid and a computation were busy ----
+# ---- third run: closed right after F9 on 1000 points ----
 
 {
     for i in $(seq 1000); do printf '%d\t%d\n' "$i" $((i % 7)); done
@@ -369,6 +370,7 @@ start_program "$WORK/many.tsv"
 main=$(main_window_after_warning "third run") || exit 1
 focus "$main"
 click_at "$main" 153 112 1
+click_at "$main" 92 317 1
 xdotool key F9
 "$WM_CLOSE" "$main"
 (sleep 20 && kill "$PID") >/dev/null 2>&1 &
