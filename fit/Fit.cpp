@@ -89,10 +89,18 @@ std::string PointLabel(double x) {
 std::optional<CellKind> FindInvalidCell(const std::vector<std::string>& xTexts,
                                         const std::vector<std::string>& yTexts,
                                         char decimalSeparator) {
+    const auto invalid = FindInvalidCellAt(xTexts, yTexts, decimalSeparator);
+    if (!invalid) return std::nullopt;
+    return invalid->kind;
+}
+
+std::optional<InvalidCell> FindInvalidCellAt(const std::vector<std::string>& xTexts,
+                                             const std::vector<std::string>& yTexts,
+                                             char decimalSeparator) {
     if (xTexts.size() != yTexts.size()) throw std::invalid_argument("x and y texts differ in number");
     for (std::size_t i = xTexts.size(); i-- > 0;) {
-        if (!IsValidNumber(xTexts[i], decimalSeparator)) return CellKind::X;
-        if (!IsValidNumber(yTexts[i], decimalSeparator)) return CellKind::Y;
+        if (!IsValidNumber(xTexts[i], decimalSeparator)) return InvalidCell{CellKind::X, i};
+        if (!IsValidNumber(yTexts[i], decimalSeparator)) return InvalidCell{CellKind::Y, i};
     }
     return std::nullopt;
 }

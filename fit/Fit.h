@@ -104,6 +104,16 @@ std::optional<CellKind> FindInvalidCell(const std::vector<std::string>& xTexts,
                                         const std::vector<std::string>& yTexts,
                                         char decimalSeparator);
 
+// The same check, telling also which point (from 0) holds that text.
+struct InvalidCell {
+    CellKind kind;
+    std::size_t point;
+    bool operator==(const InvalidCell&) const = default;
+};
+std::optional<InvalidCell> FindInvalidCellAt(const std::vector<std::string>& xTexts,
+                                             const std::vector<std::string>& yTexts,
+                                             char decimalSeparator);
+
 enum class FitOutcome { Singular, Success };
 
 // Steps 3 to 13, after the caller has checked the cells and reset its

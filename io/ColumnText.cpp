@@ -1,6 +1,7 @@
 #include "io/ColumnText.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/NumberText.h"
 #include "platform/TextFile.h"
@@ -8,8 +9,6 @@
 namespace dopas::io {
 
 namespace {
-
-enum class Separator { Tab, Semicolon, Comma, Blanks };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
@@ -19,119 +18,194 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-// A field a spreadsheet quoted ("1,5") is read without its quotes.
-std::string_view Unquoted(std::string_view field) {
-    field = Trim(field);
-    if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
-    return field;
-}
+// One field of a line: its text without the blanks around it and without
+// the quotes a spreadsheet puts around a field ("1,5"; "" inside is one ").
+struct Field {
+    std::string text;
+    bool quoted = false;
+};
 
-Separator Detect(const std::vector<std::string>& lines) {
-    const auto any = [&lines](char c) {
-        return std::any_of(lines.begin(), lines.end(),
-                           [c](const std::string& line) { return line.find(c) != std::string::npos; });
-    };
-    if (any('\t')) return Separator::Tab;
-    if (any(';')) return Separator::Semicolon;
-    if (any(',')) return Separator::Comma;
-    return Separator::Blanks;
-}
-
-std::vector<std::string_view> Fields(std::string_view line, Separator separator) {
-    std::vector<std::string_view> fields;
-    if (separator == Separator::Blanks) {
+std::vector<Field> Fields(std::string_view line, ColumnSeparator separator) {
+    std::vector<Field> fields;
+    if (separator == ColumnSeparator::Blanks) {
         std::size_t i = 0;
         while (i < line.size()) {
             while (i < line.size() && IsBlank(line[i])) ++i;
             const std::size_t start = i;
             while (i < line.size() && !IsBlank(line[i])) ++i;
-            if (i > start) fields.push_back(line.substr(start, i - start));
+            if (i > start) fields.push_back({std::string(line.substr(start, i - start)), false});
         }
         return fields;
     }
-    const char stop = separator == Separator::Tab ? '\t' : separator == Separator::Semicolon ? ';' : ',';
-    std::size_t start = 0;
+    const char stop = separator == ColumnSeparator::Tab ? '\t' : separator == ColumnSeparator::Semicolon ? ';' : ',';
+    std::size_t i = 0;
     for (;;) {
-        const std::size_t end = line.find(stop, start);
-        fields.push_back(Unquoted(line.substr(start, end == std::string_view::npos ? end : end - start)));
-        if (end == std::string_view::npos) break;
-        start = end + 1;
+        Field field;
+        while (i < line.size() && line[i] != stop && IsBlank(line[i])) ++i;
+        if (i < line.size() && line[i] == '"') {
+            // A quoted field runs to its closing quote, separators included.
+            field.quoted = true;
+            ++i;
+            while (i < line.size()) {
+                if (line[i] == '"') {
+                    if (i + 1 < line.size() && line[i + 1] == '"') {
+                        field.text.push_back('"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                field.text.push_back(line[i++]);
+            }
+            // Anything between the closing quote and the separator is kept.
+            const std::size_t end = std::min(line.find(stop, i), line.size());
+            field.text.append(Trim(line.substr(i, end - i)));
+            i = end;
+        } else {
+            const std::size_t end = std::min(line.find(stop, i), line.size());
+            field.text = std::string(Trim(line.substr(i, end - i)));
+            i = end;
+        }
+        fields.push_back(std::move(field));
+        if (i >= line.size()) break;
+        ++i;  // past the separator; a separator at the end opens an empty last field
     }
-    // A trailing separator (a spreadsheet's empty last column) adds nothing.
-    while (!fields.empty() && fields.back().empty()) fields.pop_back();
     return fields;
 }
 
-// The number in `field` with the decimal separator `from`, rewritten with
-// `to`; empty when it is no number.
-std::string Rewritten(std::string_view field, char from, char to) {
-    if (!IsValidNumber(field, from)) return {};
-    std::string text(field);
-    std::replace(text.begin(), text.end(), from, to);
-    return text;
+// The number in `text` with the decimal separator `from`, rewritten with
+// `to`; nothing when it is no number.
+std::optional<std::string> Rewritten(std::string_view text, char from, char to) {
+    if (!IsValidNumber(text, from)) return std::nullopt;
+    std::string number(Trim(text));
+    std::replace(number.begin(), number.end(), from, to);
+    return number;
 }
 
-// A field's text for the grid: a number with the grid's separator, else the
-// text itself. Between commas a comma cannot be a decimal separator.
-std::string FieldValue(std::string_view field, Separator separator, char gridSeparator, bool* isNumber) {
-    field = Unquoted(field);
-    std::string number = Rewritten(field, '.', gridSeparator);
-    if (number.empty() && separator != Separator::Comma) number = Rewritten(field, ',', gridSeparator);
-    *isNumber = !number.empty();
-    return *isNumber ? std::string(Trim(number)) : std::string(field);
+// A field's number with the grid's separator, or nothing when it is no
+// number. Between commas a comma is a decimal separator only in quotes. A
+// text longer than any number anyone means is none.
+std::optional<std::string> Number(const Field& field, ColumnSeparator separator, char gridSeparator) {
+    if (field.text.empty() || field.text.size() > kMaxNumberText) return std::nullopt;
+    if (auto number = Rewritten(field.text, '.', gridSeparator)) return number;
+    if (separator != ColumnSeparator::Comma || field.quoted) return Rewritten(field.text, ',', gridSeparator);
+    return std::nullopt;
 }
 
-// One line's fields as the grid takes them, which of them are numbers, and
-// whether any is.
-struct Row {
-    std::vector<std::string> values;
-    std::vector<bool> numbers;
-    bool anyNumber = false;
-};
-
-Row ReadRow(std::string_view line, Separator separator, char gridSeparator) {
-    Row row;
-    for (const std::string_view field : Fields(line, separator)) {
-        bool isNumber = false;
-        row.values.push_back(FieldValue(field, separator, gridSeparator, &isNumber));
-        row.numbers.push_back(isNumber);
-        row.anyNumber = row.anyNumber || isNumber;
+// How many of the lines hold two numbers as their first fields.
+long long PointLines(const std::vector<std::string>& lines, ColumnSeparator separator) {
+    long long count = 0;
+    for (const std::string& line : lines) {
+        const std::vector<Field> fields = Fields(line, separator);
+        if (fields.size() >= 2 && Number(fields[0], separator, '.') && Number(fields[1], separator, '.')) ++count;
     }
-    return row;
+    return count;
 }
 
 }  // namespace
 
-ColumnPoints ReadColumns(const std::vector<std::string>& lines, char gridSeparator, std::size_t maxPoints) {
-    ColumnPoints points;
-    const Separator separator = Detect(lines);
+ColumnSeparator DetectSeparator(const std::vector<std::string>& lines) {
+    const auto any = [&lines](char c) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [c](const std::string& line) { return line.find(c) != std::string::npos; });
+    };
+    if (any('\t')) return ColumnSeparator::Tab;
+    if (any(';')) return ColumnSeparator::Semicolon;
+    if (!any(',')) return ColumnSeparator::Blanks;
+    return PointLines(lines, ColumnSeparator::Blanks) > PointLines(lines, ColumnSeparator::Comma)
+               ? ColumnSeparator::Blanks
+               : ColumnSeparator::Comma;
+}
 
-    // Data lines: two or more fields with a number among them.
-    std::vector<Row> rows;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        Row row = ReadRow(lines[i], separator, gridSeparator);
-        if (row.values.size() < 2 || !row.anyNumber) {
-            // Blank lines are no lines of data, and no line worth reporting.
-            if (!Trim(lines[i]).empty()) points.skippedLines.push_back(static_cast<long long>(i) + 1);
-            continue;
-        }
-        rows.push_back(std::move(row));
+ColumnReader::ColumnReader(const std::vector<std::string>& sample, char gridSeparator, std::size_t maxPoints)
+    : separator_(DetectSeparator(sample)), gridSeparator_(gridSeparator), maxPoints_(maxPoints) {}
+
+void ColumnReader::AddPoint(ColumnPoints& points, const std::string& x, const std::string& y) const {
+    ++points.pointsFound;
+    if (points.xTexts.size() >= maxPoints_) return;
+    points.xTexts.push_back(x);
+    points.yTexts.push_back(y);
+}
+
+void ColumnReader::Add(std::string_view line) {
+    const long long number = ++lineNumber_;
+    // Blank lines are no lines of data, and no line worth reporting.
+    if (Trim(line).empty()) return;
+    const std::vector<Field> fields = Fields(line, separator_);
+    std::vector<std::optional<std::string>> numbers;
+    numbers.reserve(fields.size());
+    int numberCount = 0;
+    for (const Field& field : fields) {
+        numbers.push_back(Number(field, separator_, gridSeparator_));
+        numberCount += numbers.back().has_value();
     }
 
-    const auto add = [&](const std::string& x, const std::string& y) {
+    if (numberCount > 0 && ++numberLines_ <= 2) {
+        std::vector<std::string> values;
+        values.reserve(numbers.size());
+        for (const auto& value : numbers) values.push_back(value.value_or(std::string()));
+        // Three numbers at least: a row of values, not a line of one point.
+        if (numberCount >= 3) {
+            rowFields_.push_back(std::move(values));
+            rowLines_.push_back(number);
+        }
+    }
+
+    if (numbers.size() >= 2 && numbers[0] && numbers[1]) {
+        AddPoint(points_, *numbers[0], *numbers[1]);
+        return;
+    }
+    points_.skippedLines.push_back(number);
+    // A line without a number before the first point is a heading.
+    if (numberCount > 0 || points_.pointsFound > 0) points_.badLines.push_back(number);
+}
+
+ColumnPoints ColumnReader::Finish() {
+    if (numberLines_ != 2 || rowFields_.size() != 2) return std::move(points_);
+    ColumnPoints points;
+    points.twoRows = true;
+    // Every other line that is not blank was passed over.
+    for (long long line = 1; line <= lineNumber_; ++line) {
+        if (line == rowLines_[0] || line == rowLines_[1]) continue;
+        if (std::binary_search(points_.skippedLines.begin(), points_.skippedLines.end(), line))
+            points.skippedLines.push_back(line);
+    }
+    const std::vector<std::string>& xs = rowFields_[0];
+    const std::vector<std::string>& ys = rowFields_[1];
+    // "x" and "y" (any text) in front of the rows are their headings.
+    const std::size_t first = xs[0].empty() && ys[0].empty() ? 1 : 0;
+    const std::size_t count = std::max(xs.size(), ys.size());
+    for (std::size_t k = first; k < count; ++k) {
+        const bool pair = k < xs.size() && k < ys.size() && !xs[k].empty() && !ys[k].empty();
+        if (pair)
+            AddPoint(points, xs[k], ys[k]);
+        else
+            points.badLines.push_back(static_cast<long long>(k) + 1);
+    }
+    return points;
+}
+
+ColumnPoints ReadColumns(const std::vector<std::string>& lines, char gridSeparator, std::size_t maxPoints) {
+    ColumnReader reader(lines, gridSeparator, maxPoints);
+    for (const std::string& line : lines) reader.Add(line);
+    return reader.Finish();
+}
+
+ColumnPoints ReadPairsOfOneLine(std::string_view line, char gridSeparator, std::size_t maxPoints) {
+    ColumnPoints points;
+    std::vector<std::string> values;
+    for (const Field& field : Fields(line, ColumnSeparator::Blanks)) {
+        auto number = Number(field, ColumnSeparator::Blanks, gridSeparator);
+        if (!number) return {};
+        values.push_back(std::move(*number));
+    }
+    if (values.size() < 4 || values.size() % 2 != 0) return {};
+    for (std::size_t k = 0; k < values.size(); k += 2) {
         ++points.pointsFound;
-        if (points.xTexts.size() >= maxPoints) return;
-        points.xTexts.push_back(x);
-        points.yTexts.push_back(y);
-    };
-    const bool twoRows = rows.size() == 2 && rows[0].values.size() >= 3 && rows[1].values.size() >= 3;
-    if (twoRows) {
-        // "x" and "y" (any text) in front of the rows are their headings.
-        const std::size_t first = !rows[0].numbers[0] && !rows[1].numbers[0] ? 1 : 0;
-        const std::size_t count = std::min(rows[0].values.size(), rows[1].values.size());
-        for (std::size_t k = first; k < count; ++k) add(rows[0].values[k], rows[1].values[k]);
-    } else {
-        for (const Row& row : rows) add(row.values[0], row.values[1]);
+        if (points.xTexts.size() >= maxPoints) continue;
+        points.xTexts.push_back(std::move(values[k]));
+        points.yTexts.push_back(std::move(values[k + 1]));
     }
     return points;
 }
@@ -143,25 +217,27 @@ bool IsSingleValue(std::string_view text) {
 }
 
 std::string CellValue(std::string_view text, char gridSeparator) {
-    bool isNumber = false;
-    return FieldValue(Trim(text), Separator::Tab, gridSeparator, &isNumber);
+    const Field field{std::string(Trim(text)), false};
+    return Number(field, ColumnSeparator::Tab, gridSeparator).value_or(field.text);
 }
 
 bool LooksLikeColumns(const std::vector<std::string>& lines) {
-    const Separator separator = Detect(lines);
+    const ColumnSeparator separator = DetectSeparator(lines);
     int looked = 0;
     int columns = 0;
     bool allSingleNumbers = true;
     for (const std::string& line : lines) {
         if (Trim(line).empty()) continue;
-        if (++looked > 20) break;
+        if (++looked > 20) {
+            looked = 20;
+            break;
+        }
         // "1,5" alone on a line is one number with a decimal comma, as a
         // point file holds it; a file of nothing else is a point file.
         allSingleNumbers = allSingleNumbers && (IsValidNumber(line, ',') || IsValidNumber(line, '.'));
-        const Row row = ReadRow(line, separator, '.');
-        if (row.values.size() == 2 && row.anyNumber) ++columns;
+        const std::vector<Field> fields = Fields(line, separator);
+        if (fields.size() >= 2 && Number(fields[0], separator, '.') && Number(fields[1], separator, '.')) ++columns;
     }
-    looked = std::min(looked, 20);
     return looked > 0 && !allSingleNumbers && 2 * columns > looked;
 }
 

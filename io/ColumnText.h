@@ -4,6 +4,10 @@
 // or two rows (all x values, then all y values). Used by the grid's paste,
 // the import of column files and files dropped on the window. The
 // specified point files (one value per line) are read elsewhere.
+//
+// One rule for all of them: x and y are the first two fields of a line, and
+// a line whose x or y is not a number is passed over (a heading, a row with
+// an empty cell, a note); further columns are never read.
 
 #include <cstddef>
 #include <string>
@@ -12,25 +16,73 @@
 
 namespace dopas::io {
 
+// The longest text a field or a pasted value may have and still be a
+// number: the longest value a point file keeps, and the longest text of a
+// grid cell.
+inline constexpr std::size_t kMaxNumberText = 1024;
+
 struct ColumnPoints {
     // The texts of the points, numbers written with the grid's decimal
-    // separator; a field that is no number is kept as its text.
+    // separator.
     std::vector<std::string> xTexts;
     std::vector<std::string> yTexts;
     long long pointsFound = 0;            // before the cut to the limit
-    std::vector<long long> skippedLines;  // lines (from 1) passed over: headings, lines without two fields
+    // Lines (from 1) passed over, blank lines aside: headings and lines
+    // whose x or y is no number.
+    std::vector<long long> skippedLines;
+    // Of these, the lines that hold a number or come after the first point:
+    // rows of data passed over, not headings. In two rows: the positions
+    // (from 1, the heading's included) of the pairs passed over.
+    std::vector<long long> badLines;
+    bool twoRows = false;
 };
 
-// Reads the points of `lines` (UTF-8). The column separator is a tab if any
-// line holds one, else a semicolon, else a comma, else blanks. Numbers may
-// use either decimal separator where that is unambiguous (between tabs,
-// semicolons or blanks); between commas only a point is a decimal
-// separator. Lines before the first that holds a number are headings;
-// lines that do not hold two fields, or hold no number, are skipped. Two
-// data lines of three or more fields each are two rows: x values, then y
-// values (a text in front of both, such as "x" and "y", is a heading).
-// At most `maxPoints` points are kept.
+enum class ColumnSeparator { Tab, Semicolon, Comma, Blanks };
+
+// The column separator of these lines: a tab if any line holds one, else a
+// semicolon if any line holds one; between commas and blanks the one under
+// which more lines hold two numbers ("1,5 2,5" is two numbers with decimal
+// commas between blanks, "1.5,2" two numbers between commas), commas when
+// as many.
+ColumnSeparator DetectSeparator(const std::vector<std::string>& lines);
+
+// Reads points line by line, so that a file of any length is read in
+// bounded memory: the separator is chosen from a sample of the first lines
+// (all of them for a paste), then every line, the sample's included, is
+// handed to Add in order. Numbers may use either decimal separator where
+// that is unambiguous (between tabs, semicolons or blanks, or in quotes);
+// between commas only a point is a decimal separator. Two lines holding
+// three or more numbers each, and no other line holding a number, are two
+// rows: x values, then y values (a text in front of both, such as "x" and
+// "y", is a heading). At most `maxPoints` points are kept; all are counted.
+class ColumnReader {
+public:
+    ColumnReader(const std::vector<std::string>& sample, char gridSeparator, std::size_t maxPoints);
+    void Add(std::string_view line);
+    ColumnPoints Finish();
+
+private:
+    void AddPoint(ColumnPoints& points, const std::string& x, const std::string& y) const;
+
+    ColumnSeparator separator_;
+    char gridSeparator_;
+    std::size_t maxPoints_;
+    long long lineNumber_ = 0;
+    ColumnPoints points_;
+    // The lines that hold a number, for the two-row layout: their fields
+    // (numbers rewritten, others empty) while there are at most two.
+    int numberLines_ = 0;
+    std::vector<std::vector<std::string>> rowFields_;
+    std::vector<long long> rowLines_;
+};
+
+// All lines at once: the sample is every line.
 ColumnPoints ReadColumns(const std::vector<std::string>& lines, char gridSeparator, std::size_t maxPoints);
+
+// One pasted line too long for one value: its blank-separated numbers as x
+// and y in turn, when it is nothing but numbers, at least two points' worth
+// and an even count; else no points.
+ColumnPoints ReadPairsOfOneLine(std::string_view line, char gridSeparator, std::size_t maxPoints);
 
 // True when the text is one value for one cell (no line break, no tab).
 bool IsSingleValue(std::string_view text);
@@ -40,9 +92,10 @@ bool IsSingleValue(std::string_view text);
 // around it.
 std::string CellValue(std::string_view text, char gridSeparator);
 
-// True when most non-empty lines among the first few hold exactly two
-// fields of which at least one is a number: a column file, not a point
-// file of one value per line.
+// True when most non-empty lines among the first few hold two or more
+// fields whose first two are numbers: a column file, not a point file of
+// one value per line (lines that are all one number each, "1,5" too, are
+// a point file's).
 bool LooksLikeColumns(const std::vector<std::string>& lines);
 
 // Text from a file or the clipboard as UTF-8: UTF-8 as it is (a byte-order

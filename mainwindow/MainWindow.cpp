@@ -275,6 +275,12 @@ void MainWindow::ConnectHandlers() {
     // and new points leave the chart with the old ones until "Oblicz".
     connect(table_, &PointTable::pointCountRequested, this, [this](int count) { ApplyPointCount(count); });
     connect(table_, &PointTable::pointsReplaced, this, [this] { chartButton_->setEnabled(false); });
+    // The statistics describe the points of the last Oblicz: say when the
+    // table no longer holds them.
+    connect(table_, &PointTable::changed, this, [this] { PointsChanged(); });
+    // New points from a paste, an import or a file: the report is of earlier ones.
+    for (const auto signal : {&PointTable::pointsReplaced, &PointTable::pointsLoaded})
+        connect(table_, signal, this, [this] { resultBox_->SetStale(true); });
     // F9 and Ctrl+Enter press "Oblicz" from anywhere in the window.
     for (const QKeySequence& keys : {QKeySequence(Qt::Key_F9), QKeySequence(Qt::CTRL | Qt::Key_Return),
                                      QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
@@ -321,8 +327,14 @@ bool MainWindow::CheckForUpdate(int flag) {
     return true;
 }
 
+void MainWindow::PointsChanged() {
+    pointsChangedSinceCompute_ = true;
+    statistics_->MarkPointsChanged();
+}
+
 void MainWindow::pointCountChanged() {
     chartButton_->setEnabled(false);
+    PointsChanged();
     ApplyPointCount(pointCountBar_->Position());
 }
 
@@ -352,14 +364,20 @@ void MainWindow::compute() {
     pointGrid_->CommitEdit();
     PointTable::Texts texts = table_->PointTexts();
     const char separator = SystemDecimalSeparator();
-    if (const auto invalid = fit::FindInvalidCell(texts.x, texts.y, separator)) {
-        const char* message = *invalid == fit::CellKind::X ? fit::kInvalidNumberX : fit::kInvalidNumberY;
+    if (const auto invalid = fit::FindInvalidCellAt(texts.x, texts.y, separator)) {
+        const bool x = invalid->kind == fit::CellKind::X;
+        // The cell the message names, selected and scrolled into view.
+        pointGrid_->ShowCell(static_cast<int>(invalid->point) + 1, x ? PointTable::kXRow : PointTable::kYRow);
+        pointGrid_->setFocus();
+        const char* message = x ? fit::kInvalidNumberX : fit::kInvalidNumberY;
         Dialogs().MessageBox(this, QString::fromUtf8(message), QString::fromUtf8(fit::kInvalidNumberCaption),
                              MsgIcon::Error, MsgButtons::Ok);
         return;
     }
     chartButton_->setEnabled(true);
+    pointsChangedSinceCompute_ = false;
     resultBox_->clear();
+    resultBox_->SetStale(false);
     ClearCheck();
     plot_.Clear();
 
@@ -452,6 +470,9 @@ void MainWindow::CheckReport(const fit::Points& points, const std::vector<double
         if (run != checkRun_) return;  // a newer computation has been made since
         resultBox_->SetWarning(WarningOf(check));
         statistics_->ShowFit(points, check.accurate, !check.reliable);
+        // A check that ends after the table changed still belongs to the
+        // report on screen; the window says the table holds other points.
+        if (pointsChangedSinceCompute_) statistics_->MarkPointsChanged();
         ReturnFreeMemory();
     };
     if (degree_ <= kCheckAtOnceDegree) {

@@ -86,6 +86,8 @@ private:
     void showSettings();
     void showContextMenuOfFocus();
     void showStatistics();
+    // The points' texts or their count changed.
+    void PointsChanged();
 
     // The window of the choice of degree (DegreeChoice.cpp): its menu
     // command and shortcut, the points it is given after each computation
@@ -160,6 +162,7 @@ private:
     fit::FitRange range_;
     int checkRun_ = 0;  // the check of the last computation; older results are dropped
     bool computing_ = false;  // a computation runs in the background
+    bool pointsChangedSinceCompute_ = false;  // the table no longer holds the points of the last Oblicz
     // Set to stop the check running in the background, when its report is replaced.
     std::shared_ptr<std::atomic<bool>> checkCancel_;
 };

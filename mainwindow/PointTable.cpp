@@ -13,6 +13,7 @@
 #include <QUndoStack>
 #include <QUrl>
 #include <algorithm>
+#include <optional>
 
 #include "config/Settings.h"
 #include "config/Version.h"
@@ -32,9 +33,10 @@ namespace {
 const QString kCaption = QString::fromUtf8(config::kProductName);
 const QString kDataFileFilter = QStringLiteral("Pliki tekstowe (*.txt);;Wszystkie pliki (*.*)");
 constexpr int kUndoLimit = 100;
-// Column files are read up to this many lines, each up to this many bytes.
-constexpr long long kMaxImportLines = 100000;
+// Column files are read line by line, each up to this many bytes; the
+// column separator is chosen from the first lines.
 constexpr std::size_t kMaxImportLineBytes = 4096;
+constexpr std::size_t kSeparatorSampleLines = 1000;
 // A file whose first lines look like columns opens as a column file.
 constexpr long long kColumnSniffLines = 50;
 
@@ -68,11 +70,61 @@ std::vector<std::string> FileLines(const QString& fileName, long long maxLines) 
     return lines;
 }
 
+// A column file read whole, in bounded memory whatever its length: every
+// point is counted, the first the program takes are kept.
+io::ColumnPoints ReadColumnFile(const QString& fileName, char decimalSeparator) {
+    std::vector<std::string> sample;
+    std::optional<io::ColumnReader> reader;
+    const auto start = [&] {
+        reader.emplace(sample, decimalSeparator, io::kMaxPoints);
+        for (const std::string& line : sample) reader->Add(line);
+    };
+    ForEachLine(LocalPath(fileName), kMaxImportLineBytes, [&](long long, std::string_view line, bool) {
+        if (reader) {
+            reader->Add(io::DecodeText(line));
+        } else {
+            sample.push_back(io::DecodeText(line));
+            if (sample.size() == kSeparatorSampleLines) start();
+        }
+        return true;
+    });
+    if (!reader) start();
+    return reader->Finish();
+}
+
+// The first ten numbers of a list, and how many there are when more.
 QString LineList(const std::vector<long long>& lines) {
     QStringList shown;
     for (std::size_t i = 0; i < lines.size() && i < 10; ++i) shown << QString::number(lines[i]);
-    if (lines.size() > 10) shown << QStringLiteral("…");
+    if (lines.size() > 10) shown << QStringLiteral("… (razem %1)").arg(lines.size());
     return shown.join(QStringLiteral(", "));
+}
+
+QString PointsText(long long count) {
+    return QStringLiteral("%1 %2").arg(count).arg(
+        QString::fromStdString(io::PolishForm(count, "punkt", "punkty", "punktów")));
+}
+
+// That rows of data (or pairs of two rows) were passed over, and which.
+QString PassedOverNote(const io::ColumnPoints& points) {
+    const auto count = static_cast<long long>(points.badLines.size());
+    const std::string what = points.twoRows ? io::PolishForm(count, "kolumnę", "kolumny", "kolumn")
+                                            : io::PolishForm(count, "wiersz", "wiersze", "wierszy");
+    return QStringLiteral("Pominięto %1 %2 bez liczby x lub y: %3.")
+        .arg(count)
+        .arg(QString::fromStdString(what), LineList(points.badLines));
+}
+
+// A text for a CSV or TSV field, in quotes when it holds the column
+// separator or a quote.
+std::string CsvField(const std::string& text, char column) {
+    if (text.find(column) == std::string::npos && text.find('"') == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"') quoted.push_back('"');
+        quoted.push_back(c);
+    }
+    return quoted + '"';
 }
 
 void Notice(QWidget* owner, const QString& text, MsgIcon icon = MsgIcon::Information) {
@@ -90,6 +142,9 @@ PointTable::PointTable(StringGrid* grid, QWidget* window, config::Settings& sett
       openDialog_(FileDialog::Kind::Open, kDataFileFilter, QStringLiteral("txt")),
       importDialog_(FileDialog::Kind::Open,
                     QStringLiteral("Pliki kolumn (*.csv *.tsv *.txt *.dat);;Wszystkie pliki (*.*)"), QString()),
+      exportDialog_(FileDialog::Kind::Save,
+                    QStringLiteral("Pliki CSV (*.csv);;Pliki TSV (*.tsv);;Wszystkie pliki (*.*)"),
+                    QStringLiteral("csv")),
       undoStack_(new QUndoStack(this)) {
     setObjectName(QStringLiteral("pointTable"));
     undoStack_->setUndoLimit(kUndoLimit);
@@ -134,6 +189,8 @@ void PointTable::BuildMenu() {
     pastePointsAction_->setShortcut(QKeySequence::Paste);
     importColumnsAction_ = add(GlyphIcon(Glyph::Load), QStringLiteral("Importuj kolumny…"), "importColumnsAction",
                                &PointTable::importColumns);
+    exportColumnsAction_ = add(GlyphIcon(Glyph::Save), QStringLiteral("Eksportuj kolumny…"), "exportColumnsAction",
+                               &PointTable::exportColumns);
     connect(undoStack_, &QUndoStack::canUndoChanged, undoAction_, [this](bool can) { undoAction_->setEnabled(can && !locked_); });
     connect(undoStack_, &QUndoStack::canRedoChanged, redoAction_, [this](bool can) { redoAction_->setEnabled(can && !locked_); });
 
@@ -203,22 +260,28 @@ void PointTable::UndoableChange(const QString& what, const std::function<void()>
     if (after == before) return;
     undoStack_->push(new GridChange(
         what, [this, before] { RestoreSnapshot(before); }, [this, after] { RestoreSnapshot(after); }));
+    emit changed();
 }
 
 void PointTable::CellEdited(int col, int row, const QString& before, const QString& after) {
     undoStack_->push(new GridChange(
         QStringLiteral("Edycja komórki"), [this, col, row, before] { grid_->SetCell(col, row, before); },
         [this, col, row, after] { grid_->SetCell(col, row, after); }));
+    emit changed();
 }
 
 void PointTable::undo() {
     grid_->CommitEdit();
+    if (!undoStack_->canUndo()) return;
     undoStack_->undo();
+    emit changed();
 }
 
 void PointTable::redo() {
     grid_->CommitEdit();
+    if (!undoStack_->canRedo()) return;
     undoStack_->redo();
+    emit changed();
 }
 
 // ---------------------------------------------------------------------------
@@ -255,11 +318,15 @@ void PointTable::LoadPointsFrom(const QString& fileName) {
             SetCell(i + 1, kYRow, QString::fromStdString(file.yTexts[i]));
         }
     });
+    emit pointsLoaded();
 
+    // One notice for all there is to say.
+    QStringList notes;
     if (replaced.count > 0)
-        Notice(window_, QString::fromStdString(io::ReplacedValuesText(replaced.count, replaced.firstLine)));
+        notes << QString::fromStdString(io::ReplacedValuesText(replaced.count, replaced.firstLine));
     if (file.pointsInFile > io::kMaxPoints)
-        Notice(window_, QString::fromStdString(io::TooManyPointsText(file.pointsInFile)));
+        notes << QString::fromStdString(io::TooManyPointsText(file.pointsInFile));
+    if (!notes.isEmpty()) Notice(window_, notes.join(QLatin1Char('\n')));
 }
 
 // Asks for a file and writes the grid's points to it in the layout in
@@ -312,45 +379,76 @@ void PointTable::copyPoints() {
     QGuiApplication::clipboard()->setText(text);
 }
 
+// Columns go in from the current point on, the point count growing as
+// needed; with no current cell, on point 1 or with the whole table
+// selected they replace the table. One value goes into the current cell.
 void PointTable::pastePoints() {
     const QString text = QGuiApplication::clipboard()->text();
     if (text.isEmpty()) return;
     grid_->CommitEdit();
     const char separator = SystemDecimalSeparator();
-    if (io::IsSingleValue(text.toStdString())) {
-        // One value: into the current cell, as typing it would.
-        const int col = std::max(1, grid_->CurrentCol());
-        const int row = std::max(1, grid_->CurrentRow());
-        UndoableChange(QStringLiteral("Wklej"), [&] {
-            grid_->SetCell(col, row, QString::fromStdString(io::CellValue(text.toStdString(), separator)));
-        });
-        return;
+    const std::string bytes = text.toStdString();
+    io::ColumnPoints points;
+    if (io::IsSingleValue(bytes)) {
+        // A text longer than a cell takes is never put into one.
+        const QString trimmed = text.trimmed();
+        if (trimmed.size() <= StringGrid::kMaxCellLength) {
+            // One value: into the current cell, as typing it would.
+            const QString value = QString::fromStdString(io::CellValue(trimmed.toStdString(), separator));
+            const int col = std::max(1, grid_->CurrentCol());
+            const int row = std::max(1, grid_->CurrentRow());
+            UndoableChange(QStringLiteral("Wklej"), [&] { grid_->SetCell(col, row, value); });
+            return;
+        }
+        points = io::ReadPairsOfOneLine(bytes, separator, io::kMaxPoints);
+        if (points.xTexts.empty()) {
+            Notice(window_,
+                   QStringLiteral("Schowek zawiera tekst o długości %1 %2, który nie jest kolumnami liczb. "
+                                  "Jedna wartość może mieć najwyżej %3 %4.")
+                       .arg(trimmed.size())
+                       .arg(QString::fromStdString(io::PolishForm(trimmed.size(), "znaku", "znaków", "znaków")))
+                       .arg(StringGrid::kMaxCellLength)
+                       .arg(QString::fromStdString(
+                           io::PolishForm(StringGrid::kMaxCellLength, "znak", "znaki", "znaków"))),
+                   MsgIcon::Warning);
+            return;
+        }
+    } else {
+        points = io::ReadColumns(TextLines(text), separator, io::kMaxPoints);
     }
-    const io::ColumnPoints points = io::ReadColumns(TextLines(text), separator, io::kMaxPoints);
-    SetPoints(points.xTexts, points.yTexts, points.pointsFound);
+    int kept = 0;
+    if (!SetPoints(points.xTexts, points.yTexts, PasteStart(), &kept)) return;
+    QStringList notes;
+    if (points.pointsFound > kept)
+        notes << QStringLiteral("Znaleziono %1. Wczytano tylko pierwsze %2.").arg(PointsText(points.pointsFound)).arg(kept);
+    if (!points.badLines.empty()) notes << PassedOverNote(points);
+    if (!notes.isEmpty()) Notice(window_, notes.join(QLatin1Char('\n')));
 }
 
-bool PointTable::SetPoints(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts,
-                           long long pointsFound) {
+int PointTable::PasteStart() const {
+    const int col = grid_->CurrentCol();
+    if (col <= 1) return 1;
+    const auto selected = grid_->selectionModel()->selectedIndexes().size();
+    return selected >= 2 * PointCount() ? 1 : col;
+}
+
+bool PointTable::SetPoints(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts, int first,
+                           int* kept) {
     if (xTexts.size() < 2) {
         Notice(window_,
                QStringLiteral("Nie znaleziono dwóch punktów: potrzebne są co najmniej dwa wiersze z wartościami x i y."),
                MsgIcon::Warning);
         return false;
     }
+    *kept = std::min(static_cast<int>(xTexts.size()), fit::kMaxPoints - first + 1);
     UndoableChange(QStringLiteral("Wklej"), [&] {
-        emit pointCountRequested(static_cast<int>(xTexts.size()));
-        for (std::size_t i = 0; i < xTexts.size(); ++i) {
-            SetCell(static_cast<int>(i) + 1, kXRow, QString::fromStdString(xTexts[i]));
-            SetCell(static_cast<int>(i) + 1, kYRow, QString::fromStdString(yTexts[i]));
+        emit pointCountRequested(first == 1 ? *kept : std::max(PointCount(), first - 1 + *kept));
+        for (int i = 0; i < *kept; ++i) {
+            SetCell(first + i, kXRow, QString::fromStdString(xTexts[static_cast<std::size_t>(i)]));
+            SetCell(first + i, kYRow, QString::fromStdString(yTexts[static_cast<std::size_t>(i)]));
         }
     });
     emit pointsReplaced();
-    if (pointsFound > io::kMaxPoints)
-        Notice(window_, QStringLiteral("Znaleziono %1 %2. Wczytano tylko pierwsze %3.")
-                            .arg(pointsFound)
-                            .arg(QString::fromStdString(io::PolishForm(pointsFound, "punkt", "punkty", "punktów")))
-                            .arg(io::kMaxPoints));
     return true;
 }
 
@@ -359,19 +457,49 @@ void PointTable::importColumns() {
     ImportColumnsFrom(importDialog_.FileName(), true);
 }
 
+// Says in one notice what was read: with `report`, how many points and
+// which lines were passed over; else only what the user must know (points
+// beyond the limit, rows of data passed over).
 void PointTable::ImportColumnsFrom(const QString& fileName, bool report) {
-    const io::ColumnPoints points =
-        io::ReadColumns(FileLines(fileName, kMaxImportLines), SystemDecimalSeparator(), io::kMaxPoints);
+    const io::ColumnPoints points = ReadColumnFile(fileName, SystemDecimalSeparator());
     grid_->CommitEdit();
-    if (!SetPoints(points.xTexts, points.yTexts, points.pointsFound) || !report) return;
-    QString text = QStringLiteral("Wczytano %1 %2 z pliku %3.")
-                       .arg(points.xTexts.size())
-                       .arg(QString::fromStdString(io::PolishForm(static_cast<long long>(points.xTexts.size()),
-                                                                  "punkt", "punkty", "punktów")))
-                       .arg(QFileInfo(fileName).fileName());
-    if (!points.skippedLines.empty())
-        text += QStringLiteral("\nPominięte wiersze: %1.").arg(LineList(points.skippedLines));
-    Notice(window_, text);
+    int kept = 0;
+    if (!SetPoints(points.xTexts, points.yTexts, 1, &kept)) return;
+    const QString name = QFileInfo(fileName).fileName();
+    const bool cut = points.pointsFound > kept;
+    QStringList notes;
+    if (report && cut)
+        notes << QStringLiteral("Znaleziono %1 w pliku %2. Wczytano tylko pierwsze %3.")
+                     .arg(PointsText(points.pointsFound), name)
+                     .arg(kept);
+    else if (report)
+        notes << QStringLiteral("Wczytano %1 z pliku %2.").arg(PointsText(kept), name);
+    else if (cut)
+        notes << QStringLiteral("Znaleziono %1. Wczytano tylko pierwsze %2.").arg(PointsText(points.pointsFound)).arg(kept);
+    if (report && !points.skippedLines.empty())
+        notes << QStringLiteral("Pominięte wiersze: %1.").arg(LineList(points.skippedLines));
+    if (!points.badLines.empty() && (!report || points.twoRows)) notes << PassedOverNote(points);
+    if (!notes.isEmpty()) Notice(window_, notes.join(QLatin1Char('\n')));
+}
+
+// Asks for a file and writes the points as two columns with a heading, x
+// and y, numbers in the user's decimal separator: tab-separated for a .tsv
+// or .txt name, else comma-separated (semicolons under a decimal comma), as
+// a spreadsheet reads them. Throws EFCreateError; a previous file then stays whole.
+void PointTable::exportColumns() {
+    if (!exportDialog_.Execute(window_)) return;
+    grid_->CommitEdit();
+    const QString suffix = QFileInfo(exportDialog_.FileName()).suffix().toLower();
+    const char decimal = SystemDecimalSeparator();
+    const char column = suffix == QLatin1String("tsv") || suffix == QLatin1String("txt") ? '\t'
+                        : decimal == ','                                                 ? ';'
+                                                                                         : ',';
+    const Texts texts = PointTexts();
+    std::vector<std::string> lines{std::string("x") + column + "y"};
+    for (std::size_t i = 0; i < texts.x.size(); ++i)
+        lines.push_back(CsvField(io::CellValue(texts.x[i], decimal), column) + column +
+                        CsvField(io::CellValue(texts.y[i], decimal), column));
+    WriteLines(LocalPath(exportDialog_.FileName()), lines);
 }
 
 void PointTable::OpenFile(const QString& fileName) {

@@ -2,8 +2,9 @@
 // The table of points: the grid's texts in a row of x and a row of y (one
 // column per point), their history for undo, and every command that
 // changes or reads them as a whole: load and save a data file, clear,
-// copy, paste, import a column file, and open a dropped or named file. It
-// knows nothing of the fit; the main window reads the texts at "Oblicz".
+// copy, paste, import and export columns, and open a dropped or named
+// file. It knows nothing of the fit; the main window reads the texts at
+// "Oblicz".
 //
 // The point count is the main window's (its scroll bar): the table asks for
 // a new one through pointCountRequested, connected directly, and reads it
@@ -59,7 +60,7 @@ public:
     void OpenFile(const QString& fileName);
 
     // The grid's context menu (load, save, clear, undo, redo, copy, paste,
-    // import).
+    // import, export).
     QMenu* Menu() const { return menu_; }
 
     // While locked the points cannot change: no typing, load, clear, undo,
@@ -70,9 +71,14 @@ public:
 signals:
     // The table needs this many points shown (the main window's count).
     void pointCountRequested(int pointCount);
-    // The whole table was replaced (a load, a paste, an import): the chart
-    // shows the old points until the next computation.
+    // Points came from a paste, an import or a drop: the chart shows the old
+    // points until the next computation.
     void pointsReplaced();
+    // Points came from a data file ("Wczytaj dane"), which leaves the
+    // "Wykres" button alone; the report on screen is then of other points.
+    void pointsLoaded();
+    // Any change of the points' texts (typing, a command, undo or redo).
+    void changed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -85,6 +91,7 @@ private:
     void copyPoints();
     void pastePoints();
     void importColumns();
+    void exportColumns();
     void undo();
     void redo();
 
@@ -106,11 +113,16 @@ private:
     void LoadPointsFrom(const QString& fileName);
     // `report`: say how many points were read and which lines passed over.
     void ImportColumnsFrom(const QString& fileName, bool report);
-    // Puts points read from columns into the grid; false (after a message)
-    // when there are fewer than two; a notice when more than the program
-    // takes were found.
-    bool SetPoints(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts,
-                   long long pointsFound);
+    // Puts points read from columns into the grid from point `first` on
+    // (1: the whole table is replaced; later: the count grows as needed),
+    // as one undo step. False (after a message) when there are fewer than
+    // two. Returns in `kept` how many were put in (the rest lies beyond
+    // the last point the program takes).
+    bool SetPoints(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts, int first,
+                   int* kept);
+    // The point a paste of columns starts at: the current cell's, unless
+    // there is none or the whole table is selected.
+    int PasteStart() const;
     void BuildMenu();
 
     StringGrid* grid_;
@@ -119,6 +131,7 @@ private:
     FileDialog& saveDialog_;
     FileDialog openDialog_;
     FileDialog importDialog_;
+    FileDialog exportDialog_;
     QUndoStack* undoStack_;
     QMenu* menu_ = nullptr;
     QAction* loadPointsAction_ = nullptr;
@@ -129,6 +142,7 @@ private:
     QAction* copyPointsAction_ = nullptr;
     QAction* pastePointsAction_ = nullptr;
     QAction* importColumnsAction_ = nullptr;
+    QAction* exportColumnsAction_ = nullptr;
     bool locked_ = false;
     QAbstractItemView::EditTriggers editTriggers_;  // the grid's own, restored when unlocked
 };

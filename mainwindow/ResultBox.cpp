@@ -5,7 +5,10 @@
 
 namespace dopas {
 
-ResultBox::ResultBox(QWidget* parent) : QPlainTextEdit(parent), warning_(new QLabel(this)) {
+ResultBox::ResultBox(QWidget* parent)
+    : QPlainTextEdit(parent),
+      warning_(new QLabel(this)),
+      staleNote_(new QLabel(QStringLiteral("Wynik dotyczy poprzednich danych"), parent)) {
     warning_->setObjectName(QStringLiteral("reportWarning"));
     warning_->setWordWrap(true);
     warning_->setMargin(3);
@@ -14,6 +17,30 @@ ResultBox::ResultBox(QWidget* parent) : QPlainTextEdit(parent), warning_(new QLa
     warning_->setStyleSheet(QStringLiteral(
         "QLabel { color: #a00000; background: #fff4cc; border-top: 1px solid #d0a000; font-weight: bold; }"));
     warning_->hide();
+    staleNote_->setObjectName(QStringLiteral("staleNote"));
+    QPalette grey = staleNote_->palette();
+    grey.setColor(QPalette::WindowText, QColor(0x70, 0x70, 0x70));
+    staleNote_->setPalette(grey);
+    QFont small = staleNote_->font();
+    small.setPixelSize(10);
+    small.setItalic(true);
+    staleNote_->setFont(small);
+    staleNote_->hide();
+}
+
+void ResultBox::SetStale(bool stale) {
+    staleNote_->setVisible(stale && !document()->isEmpty());
+    PlaceStaleNote();
+}
+
+void ResultBox::moveEvent(QMoveEvent* event) {
+    QPlainTextEdit::moveEvent(event);
+    PlaceStaleNote();
+}
+
+// Right under the box, across its width.
+void ResultBox::PlaceStaleNote() {
+    staleNote_->setGeometry(x(), y() + height(), width(), staleNote_->sizeHint().height());
 }
 
 void ResultBox::SetWarning(const QString& text) {
@@ -29,6 +56,7 @@ bool ResultBox::WarningShown() const { return !warning_->isHidden(); }
 void ResultBox::resizeEvent(QResizeEvent* event) {
     QPlainTextEdit::resizeEvent(event);
     PlaceWarning();
+    PlaceStaleNote();
 }
 
 // The warning stands above the horizontal scroll bar, across the text

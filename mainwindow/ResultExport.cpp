@@ -11,11 +11,14 @@
 
 namespace dopas {
 
-// Selects the whole report and puts it on the clipboard as plain text; the
-// text stays selected.
+// Selects the whole report and puts it on the clipboard as plain text, with
+// the warning under it, when there is one, as its last line; the text
+// stays selected.
 void MainWindow::copyResult() {
     resultBox_->selectAll();
-    QGuiApplication::clipboard()->setText(resultBox_->toPlainText());
+    QString text = resultBox_->toPlainText();
+    if (resultBox_->WarningShown()) text += QLatin1Char('\n') + resultBox_->Warning();
+    QGuiApplication::clipboard()->setText(text);
 }
 
 // Asks for a file and writes the whole report into it in code page 1250,

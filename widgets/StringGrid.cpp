@@ -147,6 +147,7 @@ public:
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             static const QRegularExpression kOneLine(QStringLiteral("[^\\r\\n\\t]*"));
             line->setValidator(new QRegularExpressionValidator(kOneLine, line));
+            line->setMaxLength(StringGrid::kMaxCellLength);
             line->installEventFilter(new EditorKeys(line));
         }
         return editor;
@@ -170,13 +171,16 @@ StringGrid::StringGrid(int rowCount, QWidget* parent)
     setWordWrap(false);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
+    // No SelectedClicked: its editor opens a double-click interval after
+    // the click and then takes the keys already being typed into the cell.
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
+                    QAbstractItemView::DoubleClicked);
     setTabKeyNavigation(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
-    setCornerButtonEnabled(false);
+    // The corner selects the whole table (selectAll).
+    setCornerButtonEnabled(true);
 
     QHeaderView* columnHeadings = horizontalHeader();
     columnHeadings->setSectionResizeMode(QHeaderView::Fixed);
@@ -199,16 +203,33 @@ StringGrid::StringGrid(int rowCount, QWidget* parent)
     // requests come to the grid, which shows its one menu everywhere.
     for (QWidget* part : {static_cast<QWidget*>(columnHeadings), static_cast<QWidget*>(rowHeadings)})
         part->setContextMenuPolicy(Qt::NoContextMenu);
-    // The corner button is disabled and would swallow the right button:
-    // clicks go through it to the grid.
-    if (auto* corner = findChild<QAbstractButton*>()) corner->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The corner takes no keyboard focus: a click on it gives the focus to
+    // the grid, where the keys act on the selection it made.
+    if (auto* corner = findChild<QAbstractButton*>()) {
+        corner->setFocusPolicy(Qt::NoFocus);
+        connect(corner, &QAbstractButton::clicked, this, [this] { setFocus(Qt::MouseFocusReason); });
+    }
 
-    connect(qApp, &QApplication::focusChanged, this, &StringGrid::FocusMoved);
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &StringGrid::FocusMoved);
+}
+
+// ~QWidget moves the focus away from a focused grid after this destructor
+// has run; the grid must no longer hear of it then.
+StringGrid::~StringGrid() { disconnect(focusWatch_); }
+
+void StringGrid::selectAll() {
+    if (cells_->columnCount() == 0) return;
+    SelectCells(1, 1, ColCount() - 1, rowCount_ - 1);
 }
 
 // Ctrl+Tab and Ctrl+Shift+Tab leave the grid for the next or the previous
 // control, since Tab and Shift+Tab move between its cells.
 void StringGrid::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        event->accept();
+        return;
+    }
     const bool control = event->modifiers() & Qt::ControlModifier;
     if (control && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
         const bool forward = event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
@@ -260,6 +281,13 @@ void StringGrid::SetCurrentCell(int col, int row) { setCurrentIndex(cells_->inde
 void StringGrid::SelectCells(int left, int top, int right, int bottom) {
     const QItemSelection cells(cells_->index(top - 1, left - 1), cells_->index(bottom - 1, right - 1));
     selectionModel()->select(cells, QItemSelectionModel::ClearAndSelect);
+}
+
+void StringGrid::ShowCell(int col, int row) {
+    const QModelIndex cell = cells_->index(row - 1, col - 1);
+    setCurrentIndex(cell);
+    selectionModel()->select(cell, QItemSelectionModel::ClearAndSelect);
+    scrollTo(cell);
 }
 
 bool StringGrid::HasSelection() const { return selectionModel()->hasSelection(); }

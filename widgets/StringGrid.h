@@ -10,6 +10,11 @@
 // Tab and Shift+Tab move through the data cells row by row and wrap around,
 // so they never leave the grid. A cell never holds a line break or a tab:
 // the cell editor refuses them.
+//
+// Typing edits the current cell, as in a spreadsheet: a key opens its
+// editor with that key's text. A click on the current cell opens no editor
+// of its own (a double click or F2 does), so no editor opened late can take
+// keys meant for another. Ctrl+A and the corner select every data cell.
 
 #include <QPoint>
 #include <QString>
@@ -23,6 +28,7 @@ class StringGrid : public QTableView {
     Q_OBJECT
 public:
     StringGrid(int rowCount, QWidget* parent = nullptr);
+    ~StringGrid() override;
 
     // Number of columns shown, the fixed heading column included.
     int ColCount() const;
@@ -42,6 +48,8 @@ public:
     void SetCurrentCell(int col, int row);
     // Selects the data cells of the rectangle (grid coordinates, inclusive).
     void SelectCells(int left, int top, int right, int bottom);
+    // Makes a data cell current, selects it alone and scrolls it into view.
+    void ShowCell(int col, int row);
     bool HasSelection() const;
 
     // Commits a cell still being edited, so its new text counts.
@@ -49,6 +57,11 @@ public:
     // Removes the highlight of the selection (selection rectangle -1,-1,-1,-1).
     void ClearSelectionRect();
 
+    // Selects every data cell of the columns shown.
+    void selectAll() override;
+
+    // The longest text a cell takes, typed or pasted.
+    static constexpr int kMaxCellLength = 1024;
     static constexpr int kColumnWidth = 50;
     static constexpr int kRowHeight = 24;
 
@@ -73,6 +86,8 @@ private:
 
     int rowCount_;
     CellModel* cells_;
+    // Focus changes of the whole application, watched while the grid lives.
+    QMetaObject::Connection focusWatch_;
 };
 
 }  // namespace dopas

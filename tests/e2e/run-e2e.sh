@@ -6,7 +6,12 @@
 # The chart window, status bar included, must lie inside the work area.
 # A second run starts the program on a column file named on the command
 # line, computes and exports, then pastes points from the clipboard,
-# computes and saves the chart as PNG.
+# computes and saves the chart as PNG; then pastes a range with empty cells
+# and a third column, and the same range without it, saving the points of
+# each: they must be the same. A third run starts on 1000 points, moves the
+# degree bar, clicks a cell, then presses F9 and closes the window at once:
+# the program must end with status 0 (in the sanitizer build: with nothing
+# reported).
 #
 # Usage: run-e2e.sh <path of dopas> <path of WmClose> <path of Strut> [DESKTOP]
 # DESKTOP: "bare" (no window manager, the default), "openbox", or
@@ -327,7 +332,54 @@ sleep 0.5
 xdotool key Down Return
 save_through_dialog "$WORK/wykres.png"
 wait_window_gone "$SAVE_AS"
+
+# Dismisses the program's notice (caption "Dopasowik") of a paste.
+dismiss_notice() {
+    local notice
+    notice=$(wait_window "Dopasowik") || fail "no notice ($1)"
+    focus "$notice"
+    xdotool key Return
+    wait_window_gone "Dopasowik"
+}
+
+# A range with an empty y, an empty x and a note column, then the same
+# without the notes: the rows with an empty cell are passed over in both.
+printf 'x\ty\tuwagi\n1\t2,5\ta\n2\t\tb\n3\t4,5\tc\n\t5\td\n5\t6,5\te\n' >"$WORK/sheet3.txt"
+printf 'x\ty\n1\t2,5\n2\t\n3\t4,5\n\t5\n5\t6,5\n' >"$WORK/sheet2.txt"
+for columns in 3 2; do
+    xdotool windowraise "$main"
+    focus "$main"
+    xclip -selection clipboard -i "$WORK/sheet$columns.txt"
+    click_at "$main" 92 317 1
+    xdotool key Escape ctrl+v
+    dismiss_notice "paste of $columns columns"
+    import -window root "$WORK/sheet$columns.png"
+    focus "$main"
+    xdotool key ctrl+s
+    save_through_dialog "$WORK/points$columns.txt"
+    wait_window_gone "$SAVE_AS"
+done
 close_program "$main" "second run"
+
+# ---- third run: closed right after F9 on 1000 points ----
+
+{
+    for i in $(seq 1000); do printf '%d\t%d\n' "$i" $((i % 7)); done
+} >"$WORK/many.tsv"
+start_program "$WORK/many.tsv"
+main=$(main_window_after_warning "third run") || exit 1
+focus "$main"
+click_at "$main" 153 112 1
+click_at "$main" 92 317 1
+xdotool key F9
+"$WM_CLOSE" "$main"
+(sleep 20 && kill "$PID") >/dev/null 2>&1 &
+watchdog=$!
+wait "$PID"
+status=$?
+kill "$watchdog" 2>/dev/null
+PID=
+[[ $status == 0 ]] || fail "the program ended with status $status (third run)"
 kill "${HELPERS[@]}" 2>/dev/null
 
 # ---- the files written ----
@@ -361,6 +413,11 @@ cmp "$WORK/start.txt" "$WORK/expected-start.txt" || fail "the result of the comm
 [[ $(head -c 8 "$WORK/wykres.png" | od -An -t x1 | tr -d ' \n') == 89504e470d0a1a0a ]] ||
     fail "the chart file is no PNG"
 identify "$WORK/wykres.png" >/dev/null 2>&1 || fail "the PNG cannot be read"
+
+# The pasted ranges: the same points with and without the note column.
+printf '1\r\n3\r\n5\r\n2.5\r\n4.5\r\n6.5\r\n' >"$WORK/expected-points.txt"
+cmp "$WORK/points3.txt" "$WORK/expected-points.txt" || fail "the points of the range with notes: $(od -c "$WORK/points3.txt")"
+cmp "$WORK/points2.txt" "$WORK/expected-points.txt" || fail "the points of the range without notes: $(od -c "$WORK/points2.txt")"
 
 printf '[Ustawienia]\r\nDane=1\r\nWersja=1\r\n' >"$WORK/expected.ini"
 cmp "$WORK/dopas.ini" "$WORK/expected.ini" || fail "dopas.ini: $(od -c "$WORK/dopas.ini")"

@@ -257,6 +257,10 @@ TEST(FindInvalidCell, WalksFromTheLastPointXBeforeY) {
         {{"0.5", "1"}, {"1", "2"}, ',', CellKind::X},
     };
     for (const Case& c : cases) EXPECT_EQ(FindInvalidCell(c.xs, c.ys, c.sep), c.expected) << c.xs[0] << " " << c.sep;
+    // The point that holds the text the message names.
+    EXPECT_EQ(FindInvalidCellAt({"1", "a", "3", "4"}, {"1", "2", "3", "4"}, '.'), (InvalidCell{CellKind::X, 1}));
+    EXPECT_EQ(FindInvalidCellAt({"1", "a", "3", "4"}, {"1", "2", "", "4"}, '.'), (InvalidCell{CellKind::Y, 2}));
+    EXPECT_EQ(FindInvalidCellAt({"1", "2"}, {"1", "2"}, '.'), std::nullopt);
 }
 
 TEST(RunFit, RefusesADegreeOutsideOneToNMinusOne) {

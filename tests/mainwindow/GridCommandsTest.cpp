@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 
@@ -66,12 +68,196 @@ TEST_F(GridCommandsTest, PastesASpreadsheetsTwoColumnsWithEitherDecimalSeparator
         EXPECT_EQ(GridPoints(), (Points{{Decimal("0.5"), "1"}, {"1", Decimal("2.25")}, {"2", "-3e2"}}));
         EXPECT_FALSE(Button("chartButton")->isEnabled());
     }
-    // A text that is no number is pasted as it is, and "Oblicz" reports it.
-    Paste(QStringLiteral("1\tabc\n2\t3\n"));
-    EXPECT_EQ(Cell(1, 2), "abc");
+    // A row with a text where a number belongs is passed over, and the
+    // notice says which.
+    Paste(QStringLiteral("1\tabc\n2\t3\n4\t5\n"));
+    EXPECT_EQ(GridPoints(), (Points{{"2", "3"}, {"4", "5"}}));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Pominięto 1 wiersz bez liczby x lub y: 1."));
+}
+
+TEST_F(GridCommandsTest, EmptyCellsAndExtraColumnsGiveTheSamePointsByPasteImportAndDrop) {
+    // A sheet of x, y and a note: row 6 without y, row 10 without x.
+    QString three = QStringLiteral("x\ty\tuwagi\n");
+    QString two = QStringLiteral("x\ty\n");
+    std::string csv = "x;y;uwagi\r\n";
+    Points expected;
+    for (int row = 1; row <= 30; ++row) {
+        const QString x = row == 10 ? QString() : QString::number(row);
+        const QString y = row == 6 ? QString() : QStringLiteral("%1,5").arg(2 * row);
+        three += x + QLatin1Char('\t') + y + QStringLiteral("\tuwaga\n");
+        two += x + QLatin1Char('\t') + y + QLatin1Char('\n');
+        csv += (x + QLatin1Char(';') + y + QStringLiteral(";uwaga\r\n")).toStdString();
+        if (row != 6 && row != 10) expected.emplace_back(std::to_string(row), Decimal(std::to_string(2 * row) + ".5"));
+    }
+    const QString passedOver = QStringLiteral("Pominięto 2 wiersze bez liczby x lub y: 7, 11.");
+    for (const QString& clipboard : {three, two}) {
+        dialogs.messages.clear();
+        Paste(clipboard);
+        EXPECT_EQ(GridPoints(), expected);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text, passedOver);
+    }
+    dialogs.messages.clear();
+    Answer(dir.Write("arkusz.csv", csv));
+    Action("importColumnsAction")->trigger();
+    EXPECT_EQ(GridPoints(), expected);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Wczytano 28 punktów z pliku arkusz.csv.\nPominięte wiersze: 1, 7, 11."));
+
+    // Dropped, a file of three columns opens as columns, x and y from the first two.
+    dialogs.messages.clear();
+    SetPoints({{"9", "9"}, {"9", "9"}});
+    Drop(dir.Write("three.csv", "x;y;z\r\n1;2;3\r\n4;5;6\r\n7;;9\r\n10;11;12\r\n13;14;15\r\n16;17;18\r\n"));
+    EXPECT_EQ(GridPoints(), (Points{{"1", "2"}, {"4", "5"}, {"10", "11"}, {"13", "14"}, {"16", "17"}}));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Pominięto 1 wiersz bez liczby x lub y: 4."));
+}
+
+TEST_F(GridCommandsTest, BlankSeparatedDecimalCommasAndOverlongValues) {
+    Paste(QStringLiteral("1,5 2,5\n3,5  4,5\n5,5 6,5\n"));
+    EXPECT_EQ(GridPoints(), (Points{{Decimal("1.5"), Decimal("2.5")}, {Decimal("3.5"), Decimal("4.5")},
+                                    {Decimal("5.5"), Decimal("6.5")}}));
+
+    // One value longer than a cell takes: refused, nothing changes.
+    SetPoints({{"1", "2"}, {"3", "4"}});
+    Grid()->SetCurrentCell(1, 1);
+    Paste(QString(3'000'000, QLatin1Char('7')) + QStringLiteral("x"));
+    EXPECT_EQ(GridPoints(), (Points{{"1", "2"}, {"3", "4"}}));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Schowek zawiera tekst o długości 3000001 znaków")));
+    // ... unless it is blank-separated numbers: x and y in turn.
+    QString pairs;
+    for (int i = 0; i < 600; ++i) pairs += QStringLiteral("%1 %2 ").arg(i).arg(i * i);
+    Paste(pairs);
+    EXPECT_EQ(PointCount(), 600);
+    EXPECT_EQ(GridPoints()[599], (std::pair<std::string, std::string>{"599", "358801"}));
+}
+
+TEST_F(GridCommandsTest, ColumnsPasteFromTheCurrentPointOnInOneUndoStep) {
+    const Points before{{"1", "10"}, {"2", "20"}, {"3", "30"}};
+    SetPoints(before);
+    Grid()->SetCurrentCell(3, 2);
+    Paste(QStringLiteral("x\ty\n7\t70\n8\t80\n9\t90\n"));
+    EXPECT_EQ(GridPoints(), (Points{{"1", "10"}, {"2", "20"}, {"7", "70"}, {"8", "80"}, {"9", "90"}}));
+    EXPECT_EQ(Bar("pointCountBar")->Position(), 5);
+    Action("undoAction")->trigger();
+    EXPECT_EQ(GridPoints(), before);
+    EXPECT_EQ(PointCount(), 3);
+
+    // Within the table the count stays; at the end, points beyond 1000 are cut.
+    Grid()->SetCurrentCell(2, 1);
+    Paste(QStringLiteral("5\t50\n6\t60\n"));
+    EXPECT_EQ(GridPoints(), (Points{{"1", "10"}, {"5", "50"}, {"6", "60"}}));
+    form->ApplyPointCount(1000);
+    Grid()->SetCurrentCell(999, 1);
+    dialogs.messages.clear();
+    Paste(QStringLiteral("1\t2\n3\t4\n5\t6\n"));
+    EXPECT_EQ(Cell(1000, 1), "3");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Znaleziono 3 punkty. Wczytano tylko pierwsze 2."));
+
+    // The whole table selected (Ctrl+A): replaced whole.
+    Grid()->SetCurrentCell(4, 1);
+    QTest::keyClick(Grid(), Qt::Key_A, Qt::ControlModifier);
+    Paste(QStringLiteral("1\t2\n3\t4\n"));
+    EXPECT_EQ(GridPoints(), (Points{{"1", "2"}, {"3", "4"}}));
+}
+
+TEST_F(GridCommandsTest, ObliczSelectsAndShowsTheCellItsMessageNames) {
+    Points points;
+    for (int i = 0; i < 40; ++i) points.emplace_back(std::to_string(i), std::to_string(i % 3));
+    points[29].second = "";    // y of point 30: the one the check meets first, from the end
+    points[3].first = "abc";   // x of point 4
+    SetPoints(points);
+    Grid()->horizontalScrollBar()->setValue(0);
+    Button("computeButton")->setFocus();
     Compute();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Nieprawidlowa liczba w polu wspolczynnikow Y"));
+    EXPECT_EQ(Grid()->CurrentCol(), 30);
+    EXPECT_EQ(Grid()->CurrentRow(), 2);
+    EXPECT_EQ(Grid()->selectionModel()->selectedIndexes().size(), 1);
+    const QRect shown = Grid()->visualRect(Grid()->currentIndex());
+    EXPECT_TRUE(Grid()->viewport()->rect().contains(shown)) << shown.x();
+    EXPECT_TRUE(Grid()->hasFocus());
+}
+
+TEST_F(GridCommandsTest, AReportOfEarlierPointsIsMarkedUntilTheNextOblicz) {
+    const auto noteShown = [this] {
+        const QLabel* note = Label("staleNote");
+        return note && note->isVisible() && note->text() == QStringLiteral("Wynik dotyczy poprzednich danych");
+    };
+    Paste(QStringLiteral("0\t1\n1\t3\n"));
+    EXPECT_FALSE(noteShown());  // no report yet: nothing to mark
+    Compute();
+    EXPECT_FALSE(noteShown());
+    Paste(QStringLiteral("0\t1\n1\t2\n2\t2\n"));
+    EXPECT_TRUE(noteShown());
+    EXPECT_TRUE(ResultBox()->toPlainText().startsWith(QStringLiteral("Q[1](x) = ")));  // the text is kept
+    Compute();
+    EXPECT_FALSE(noteShown());
+
+    // A load of as many points: "Wykres" keeps its state, the report is marked.
+    settings->SetSeriesLayout(false);
+    Answer(dir.Write("three.txt", "5\r\n6\r\n7\r\n8\r\n9\r\n1\r\n"));
+    Action("loadPointsAction")->trigger();
+    EXPECT_TRUE(Button("chartButton")->isEnabled());
+    EXPECT_TRUE(noteShown());
+    Compute();
+    EXPECT_FALSE(noteShown());
+    Answer(dir.Write("more.csv", "1;2\n3;4\n"));
+    Action("importColumnsAction")->trigger();
+    EXPECT_TRUE(noteShown());
+}
+
+TEST_F(GridCommandsTest, SelectAllThenCopyGivesTheWholeTable) {
+    SetPoints({{"1", "2"}, {"3", "4"}, {"5", "6"}});
+    Grid()->SelectCells(2, 1, 2, 1);  // one cell
+    QTest::keyClick(Grid(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Grid(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("1\t2\n3\t4\n5\t6\n"));
+}
+
+TEST_F(GridCommandsTest, ExportsColumnsThatASpreadsheetReadsAsXAndY) {
+    SetPoints({{Decimal("1.5"), "2"}, {"3", Decimal("-4.25")}, {"abc", ""}});
+    const bool comma = dopas::SystemDecimalSeparator() == ',';
+    Answer(dir.File("punkty.csv"));
+    Action("exportColumnsAction")->trigger();
+    EXPECT_EQ(TempDir::Read(dir.File("punkty.csv")),
+              comma ? "x;y\r\n1,5;2\r\n3;-4,25\r\nabc;\r\n" : "x,y\r\n1.5,2\r\n3,-4.25\r\nabc,\r\n");
+    Answer(dir.File("punkty.tsv"));
+    Action("exportColumnsAction")->trigger();
+    EXPECT_EQ(TempDir::Read(dir.File("punkty.tsv")), Decimal("x\ty\r\n1.5\t2\r\n3\t-4.25\r\nabc\t\r\n"));
+    EXPECT_TRUE(dialogs.messages.empty());
+    ASSERT_EQ(dialogs.fileRequests.size(), 2u);
+    EXPECT_TRUE(dialogs.fileRequests[0].save);
+    EXPECT_TRUE(dialogs.fileRequests[0].request.filter.startsWith(QStringLiteral("Pliki CSV (*.csv)")));
+    EXPECT_EQ(Action("exportColumnsAction")->text(), QStringLiteral("Eksportuj kolumny…"));
+
+    // Imported back, the same points.
+    SetPoints({{"0", "0"}, {"0", "0"}});
+    Answer(dir.File("punkty.csv"));
+    Action("importColumnsAction")->trigger();
+    EXPECT_EQ(GridPoints(), (Points{{Decimal("1.5"), "2"}, {"3", Decimal("-4.25")}}));
+}
+
+TEST_F(GridCommandsTest, ALongImportSaysTheTrueCountInOneNotice) {
+    for (const int lines : {5000, 300000}) {
+        SCOPED_TRACE(lines);
+        std::string text = "x;y\n";
+        for (int i = 0; i < lines; ++i) text += std::to_string(i) + ";" + std::to_string(i % 10) + "\n";
+        Answer(dir.Write("long.csv", text));
+        dialogs.messages.clear();
+        Action("importColumnsAction")->trigger();
+        EXPECT_EQ(PointCount(), 1000);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text,
+                  QStringLiteral("Znaleziono %1 punktów w pliku long.csv. Wczytano tylko pierwsze 1000.\n"
+                                 "Pominięte wiersze: 1.")
+                      .arg(lines));
+    }
 }
 
 TEST_F(GridCommandsTest, OneValueGoesIntoTheCurrentCellAndTooManyPointsAreCut) {
@@ -83,6 +269,7 @@ TEST_F(GridCommandsTest, OneValueGoesIntoTheCurrentCellAndTooManyPointsAreCut) {
 
     QString many;
     for (int i = 0; i < 1005; ++i) many += QStringLiteral("%1\t%2\n").arg(i).arg(2 * i);
+    Grid()->SetCurrentCell(1, 1);  // columns pasted on point 1 replace the table
     Paste(many);
     EXPECT_EQ(PointCount(), 1000);
     EXPECT_EQ(Cell(1000, 2), "1998");

@@ -5,6 +5,8 @@
 #include <QTextCursor>
 
 #include "MainWindowFixture.h"
+#include "mainwindow/ResultBox.h"
+#include "platform/NumberText.h"
 
 namespace {
 
@@ -65,6 +67,24 @@ TEST_F(ResultExportTest, CopyPutsTheWholeReportOnTheClipboardAndSelectsIt) {
     EXPECT_EQ(selection.selectionStart(), 0);
     EXPECT_EQ(selection.selectionEnd(), ResultBox()->document()->characterCount() - 1);
     EXPECT_EQ(ResultBox()->toPlainText(), QStringLiteral("Q[1](x) = \n(2) * x^1\n(1) * x^0\nMax odchyłka wynosi : 0"));
+}
+
+TEST_F(ResultExportTest, CopyAddsTheWarningAsTheLastLine) {
+    // Calendar years at degree 3: the normal equations lose every digit.
+    std::vector<std::pair<std::string, std::string>> points;
+    for (int year = 2000; year <= 2020; ++year) {
+        const double t = year - 2010;
+        const double y = 0.5 * t * t * t - 2 * t * t + 3 * t + 100 + ((year * 7) % 5 - 2) * 0.25;
+        points.emplace_back(std::to_string(year), dopas::FloatToStr(y, dopas::SystemDecimalSeparator()));
+    }
+    SetPoints(points);
+    Bar("degreeBar")->SetPosition(3);
+    Compute();
+    auto* box = dynamic_cast<dopas::ResultBox*>(ResultBox());
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->WarningShown());
+    Action("copyResultAction")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), ResultBox()->toPlainText() + QLatin1Char('\n') + box->Warning());
 }
 
 TEST_F(ResultExportTest, BothSavesOfferTheNameLastChosenInEither) {

@@ -156,3 +156,32 @@ TEST_F(TrustTest, TheResultMenuCopiesTheFormula) {
 }
 
 }  // namespace
+
+namespace {
+
+// The report on screen, its warning and the statistics belong to the points
+// of the last Oblicz: a check that ends after the table changed is still
+// shown (it is the report's), and the statistics window says the table now
+// holds other points.
+TEST_F(TrustTest, StatisticsSayWhenTheTableHoldsOtherPoints) {
+    Points points;
+    for (int i = 0; i < 60; ++i) points.emplace_back(std::to_string(2000 + i), Number(std::sin(i * 0.3)));
+    SetPoints(points);
+    Bar("degreeBar")->SetPosition(35);
+    Compute();
+    Action("clearPointsAction")->trigger();  // while the check runs
+    QTRY_VERIFY_WITH_TIMEOUT(Box()->WarningShown(), 20000);
+    const QLabel* label = Child<QLabel>(Statistics(), "pointsLabel");
+    EXPECT_TRUE(label->text().startsWith(QStringLiteral("Obliczono z 60 punktów o x od 2000 do 2059.")))
+        << label->text().toStdString();
+    EXPECT_TRUE(label->text().contains(QStringLiteral("zmieniły się"))) << label->text().toStdString();
+
+    // A new Oblicz of unchanged points names them plainly.
+    SetPoints({{"0", "1"}, {"1", "3"}, {"2", "2"}});
+    Compute();
+    EXPECT_EQ(label->text(), QStringLiteral("Obliczono z 3 punktów o x od 0 do 2."));
+    Bar("pointCountBar")->SetPosition(4);
+    EXPECT_TRUE(label->text().contains(QStringLiteral("zmieniły się")));
+}
+
+}  // namespace

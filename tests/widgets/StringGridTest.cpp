@@ -198,4 +198,94 @@ TEST_F(StringGridTest, TheCellEditorRefusesLineBreaksAndTabs) {
     EXPECT_EQ(grid->Cell(1, 1), QStringLiteral("1,5"));
 }
 
+// A second click on the current cell, then typing at once: the text goes
+// into that cell and nowhere else, however late an editor would open.
+TEST_F(StringGridTest, TypingAfterASecondClickEditsExactlyThatCell) {
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (int col = 1; col <= 3; ++col) {
+        grid->SetCell(col, 1, QString::number(col));
+        grid->SetCell(col, 2, QString::number(90 - col));
+    }
+    const int pause = QApplication::doubleClickInterval() + 200;
+    for (const int col : {3, 2}) {
+        SCOPED_TRACE(col);
+        const QPoint cell = grid->visualRect(grid->model()->index(0, col - 1)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        QTest::qWait(pause);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_7);
+        QTest::qWait(pause);  // the user is still typing when an editor opened late would come
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::qWait(50);
+        EXPECT_EQ(grid->Cell(col, 1), QStringLiteral("71"));
+        EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr) << "an editor is left open";
+        for (int other = 1; other <= 3; ++other) {
+            if (other != col) EXPECT_EQ(grid->Cell(other, 1), QString::number(other));
+            EXPECT_EQ(grid->Cell(other, 2), QString::number(90 - other));
+        }
+        grid->SetCell(col, 1, QString::number(col));
+    }
+}
+
+TEST_F(StringGridTest, CtrlAAndTheCornerSelectEveryDataCell) {
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const int all = 2 * (grid->ColCount() - 1);
+    grid->setFocus();
+    SetCurrent(0, 1);
+    QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(grid->selectionModel()->selectedIndexes().size(), all);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);  // no editor took the keys
+
+    grid->ClearSelectionRect();
+    auto* corner = grid->findChild<QAbstractButton*>();
+    ASSERT_NE(corner, nullptr);
+    other->setFocus();
+    QTest::mouseClick(corner, Qt::LeftButton);
+    EXPECT_EQ(grid->selectionModel()->selectedIndexes().size(), all);
+    EXPECT_TRUE(grid->hasFocus());  // the keys (Ctrl+C) act on that selection
+}
+
+TEST_F(StringGridTest, TheCellEditorTakesAtMostTheLongestCellText) {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    grid->setFocus();
+    SetCurrent(0, 0);
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->maxLength(), dopas::StringGrid::kMaxCellLength);
+    editor->insert(QString(5000, QLatin1Char('7')));
+    grid->CommitEdit();
+    EXPECT_EQ(grid->Cell(1, 1).size(), dopas::StringGrid::kMaxCellLength);
+}
+
+// ~QWidget moves the focus away from a focused grid after ~StringGrid has
+// run: by then the grid must no longer be told of focus changes (its
+// handler would run on an object that is no StringGrid any more).
+TEST_F(StringGridTest, AGridDestroyedWithTheFocusHearsNoMoreFocusChanges) {
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    grid->setFocus();
+    ASSERT_TRUE(grid->hasFocus());
+    bool seen = false;
+    bool stillListening = false;
+    const QObject* dying = grid;
+    const auto watch = QObject::connect(qApp, &QApplication::focusChanged, &window, [&](QWidget* from, QWidget*) {
+        if (from != dying) return;
+        seen = true;
+        stillListening = QObject::disconnect(qApp, &QApplication::focusChanged, from, nullptr);
+    });
+    delete grid;
+    grid = nullptr;
+    QObject::disconnect(watch);
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(stillListening);
+}
+
 }  // namespace
