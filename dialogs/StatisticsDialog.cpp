@@ -110,7 +110,7 @@ StatisticsDialog::StatisticsDialog(QWidget* parent) : QDialog(parent) {
     pointsLabel_->setObjectName(QStringLiteral("pointsLabel"));
     pointsLabel_->setWordWrap(true);
 
-    warningLabel_ = new QLabel(QString::fromUtf8(fit::kUnreliableWarning), this);
+    warningLabel_ = new QLabel(QString::fromUtf8(fit::kUnreliableWarningInStatistics), this);
     warningLabel_->setObjectName(QStringLiteral("warningLabel"));
     warningLabel_->setWordWrap(true);
     warningLabel_->setFont(WindowsFont(QStringLiteral("MS Sans Serif"), 11, true));
@@ -507,6 +507,12 @@ QString StatisticsDialog::StatisticsText() const {
     text += QStringLiteral("Stopnie swobody (N - m - 1)\t") + QString::number(pointCount_ - m - 1) + '\n';
     text += QStringLiteral("Uwarunkowanie\t") +
             (std::isfinite(fit_.condition) ? Number(ThreeDigits(fit_.condition), separator) : QString()) + '\n';
+    // What the window shows beside the figures: the typed x with its P(x),
+    // and the warning as the last line.
+    const QString x = xEdit_->text().trimmed();
+    if (!x.isEmpty() && !valueLabel_->text().isEmpty())
+        text += QStringLiteral("P(x)\t") + x + '\t' + valueLabel_->text() + '\n';
+    if (!warningLabel_->isHidden()) text += warningLabel_->text() + '\n';
     return text;
 }
 

@@ -21,6 +21,12 @@ inline constexpr const char* kUnreliableWarning =
     "Dokładne współczynniki podaje okno „Statystyka dopasowania” (Ctrl+T). "
     "Pomaga też odjęcie od x ich średniej.";
 
+// The same warning inside the statistics window itself, which holds the
+// accurate figures the main window's text points to.
+inline constexpr const char* kUnreliableWarningInStatistics =
+    "Uwaga: wynik w oknie głównym jest niedokładny – układ równań normalnych jest źle uwarunkowany. "
+    "Dokładne współczynniki podaje to okno. Pomaga też odjęcie od x ich średniej.";
+
 // The same warning from the command line, as one line on standard error:
 // the remedy there is the tool's own option.
 inline constexpr const char* kUnreliableWarningCommandLine =

@@ -135,7 +135,7 @@ TEST_F(StatisticsWindowTest, FiguresAgreeWithTheTextbookFormulas) {
     // The same fit judged unreliable shows the warning; the next reliable one hides it.
     Show(line.x, line.y, 1, true);
     EXPECT_TRUE(Child<QLabel>(&form, "warningLabel")->isVisible());
-    EXPECT_EQ(Text("warningLabel"), QString::fromUtf8(dopas::fit::kUnreliableWarning));
+    EXPECT_EQ(Text("warningLabel"), QString::fromUtf8(dopas::fit::kUnreliableWarningInStatistics));
     Show(line.x, line.y, 1, false);
     EXPECT_FALSE(Child<QLabel>(&form, "warningLabel")->isVisible());
 }
@@ -435,4 +435,23 @@ TEST_F(StatisticsWindowTest, NamesItsPointsAndWhenTheTableHasChanged) {
     form.ShowNoFit();
     form.MarkPointsChanged();
     EXPECT_EQ(Text("pointsLabel"), QString());
+}
+
+// "Kopiuj" takes what the window shows beside the figures: the typed x with
+// its P(x), and the warning as the last line; the warning in this window
+// points to this window, not to itself by name.
+TEST_F(StatisticsWindowTest, CopyEndsWithTheTypedXAndTheWarning) {
+    Show(line.x, line.y, 1, true);
+    const QString warning = Text("warningLabel");
+    EXPECT_FALSE(warning.contains(QString::fromUtf8(dopas::fit::kStatisticsWindowTitle)));
+    EXPECT_TRUE(warning.contains(QStringLiteral("to okno")));
+    auto* edit = Child<QLineEdit>(&form, "xEdit");
+    edit->setText(QStringLiteral("2"));
+    const std::vector<QStringList> rows = Copied();
+    ASSERT_EQ(rows.size(), 10u);
+    ASSERT_EQ(rows[8].size(), 3);
+    EXPECT_EQ(rows[8][0], "P(x)");
+    EXPECT_EQ(rows[8][1], "2");
+    EXPECT_EQ(rows[8][2], Text("valueLabel"));
+    EXPECT_EQ(rows[9], QStringList{warning});
 }
