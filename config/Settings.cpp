@@ -21,11 +21,11 @@ constexpr BoolKey kDataLayout{"Dane", true};
 constexpr BoolKey kVersionCheck{"Wersja", true};
 
 bool Read(const std::string& path, const BoolKey& key) {
-    return TIniFile(path).ReadBool(kSection, key.name, key.defaultValue);
+    return IniFile(path).ReadBool(kSection, key.name, key.defaultValue);
 }
 
 void Write(const std::string& path, const BoolKey& key, bool value) {
-    TIniFile(path).WriteBool(kSection, key.name, value);
+    IniFile(path).WriteBool(kSection, key.name, value);
 }
 
 std::string FileIn(std::string directory) {

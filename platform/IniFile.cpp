@@ -159,7 +159,7 @@ Head ReadHead(const std::string& path, std::string& text, bool& cut) {
     struct stat st {};
     if (::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return Head::Unreadable;
     // One byte more than the limit tells whether the file goes on.
-    text.resize(TIniFile::kMaxBytes + 1);
+    text.resize(IniFile::kMaxBytes + 1);
     size_t got = 0;
     while (got < text.size()) {
         const ssize_t n = ::read(file.Get(), text.data() + got, text.size() - got);
@@ -171,11 +171,11 @@ Head ReadHead(const std::string& path, std::string& text, bool& cut) {
         got += static_cast<size_t>(n);
     }
     text.resize(got);
-    if (got > TIniFile::kMaxBytes) {
+    if (got > IniFile::kMaxBytes) {
         // Only whole lines count: a line cut by the limit could read as
         // another value ("Dane=10" as "Dane=1").
         cut = true;
-        const size_t lastEnd = text.find_last_of("\r\n", TIniFile::kMaxBytes - 1);
+        const size_t lastEnd = text.find_last_of("\r\n", IniFile::kMaxBytes - 1);
         text.resize(lastEnd == std::string::npos ? 0 : lastEnd + 1);
     }
     return Head::Read;
@@ -183,9 +183,9 @@ Head ReadHead(const std::string& path, std::string& text, bool& cut) {
 
 }  // namespace
 
-TIniFile::TIniFile(std::string path) : path_(std::move(path)) {}
+IniFile::IniFile(std::string path) : path_(std::move(path)) {}
 
-bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool defaultValue) const {
+bool IniFile::ReadBool(const std::string& section, const std::string& key, bool defaultValue) const {
     std::string text;
     bool cut = false;
     if (ReadHead(path_, text, cut) != Head::Read) return defaultValue;
@@ -196,7 +196,7 @@ bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool
     return number ? *number != 0 : defaultValue;
 }
 
-void TIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
+void IniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
     try {
         const std::string section1250 = Utf8ToCp1250(section);
         const std::string key1250 = Utf8ToCp1250(key);

@@ -15,13 +15,13 @@
 
 namespace dopas {
 
-class TIniFile {
+class IniFile {
 public:
     // The part of the file that is read: lines that end within its first
     // kMaxBytes bytes (all of a file no longer than that).
     static constexpr std::size_t kMaxBytes = 1024 * 1024;
 
-    explicit TIniFile(std::string path);
+    explicit IniFile(std::string path);
 
     // The value of the key read as a whole number: any number other than 0
     // is true. A missing file, section or key, an empty value or a value
