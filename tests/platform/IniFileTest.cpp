@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <iterator>
 #include <sys/resource.h>
@@ -51,6 +52,27 @@ TEST_F(IniFileTest, FirstWritesMakeTheSectionAndAppendKeys) {
     EXPECT_FALSE(ini.ReadBool("Ustawienia", "Wersja", true));
     ini.WriteBool("Ustawienia", "Dane", false);
     EXPECT_EQ(Get(), "[Ustawienia]\r\nDane=0\r\nWersja=0\r\n");
+}
+
+// Text values: read as they stand (blanks around them dropped), written in
+// place; a missing key is told apart from any value; a value that would
+// not read back the same is refused, the file unchanged.
+TEST_F(IniFileTest, TextValuesAndMissingKeys) {
+    Put("[Ustawienia]\r\nDane=  abc  \r\nWersja=0\r\n");
+    IniFile ini(path_);
+    EXPECT_EQ(ini.FindString("ustawienia", "DANE"), "abc");
+    EXPECT_EQ(ini.FindString("Ustawienia", "Brak"), std::nullopt);
+    EXPECT_EQ(ini.FindBool("Ustawienia", "Dane"), std::nullopt);
+    EXPECT_EQ(ini.FindBool("Ustawienia", "Wersja"), false);
+    EXPECT_EQ(ini.FindBool("Ustawienia", "Brak"), std::nullopt);
+    ini.WriteString("Foldery", "Ostatni", "/a/b");
+    ini.WriteString("Ustawienia", "Dane", "x=y");
+    EXPECT_EQ(Get(), "[Ustawienia]\r\nDane=x=y\r\nWersja=0\r\n[Foldery]\r\nOstatni=/a/b\r\n");
+    for (const char* bad : {"a\nb", "a\rb", " a", "a "}) {
+        EXPECT_THROW(ini.WriteString("Foldery", "Ostatni", bad), EIniFileException) << bad;
+    }
+    EXPECT_EQ(ini.FindString("Foldery", "Ostatni"), "/a/b");
+    EXPECT_EQ(IniFile((dir_ / "none.ini").string()).FindBool("Ustawienia", "Dane"), std::nullopt);
 }
 
 TEST_F(IniFileTest, ReadingWithoutAFileGivesTheDefaultAndCreatesNothing) {
