@@ -20,6 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "config/Version.h"
 #include "fit/AccurateFit.h"
 #include "fit/Fit.h"
 #include "fit/TrustText.h"
@@ -100,6 +101,7 @@ constexpr const char* kHelp =
     "                        x and y with a point and every digit needed to give\n"
     "                        back the exact double\n"
     "  --help                this text\n"
+    "  --version             the program's name and version\n"
     "\n"
     "After the program's own fit (without --accurate) its result is checked\n"
     "against the accurate fit of the same points; when it is materially wrong\n"
@@ -120,6 +122,7 @@ struct Options {
     bool printSeries = false;
     bool accurate = false;
     bool printStats = false;
+    bool printVersion = false;
     std::string degree;
     std::string file;
 };
@@ -138,6 +141,9 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
             optionsEnded = true;
         } else if (arg == "--help") {
             help = true;
+            return true;
+        } else if (arg == "--version") {
+            options.printVersion = true;
             return true;
         } else if (arg == "--series") {
             options.printSeries = true;
@@ -428,6 +434,10 @@ int main(int argc, char** argv) {
     }
     if (help) {
         std::cout << kUsageLine << '\n' << kHelp;
+        return kSuccess;
+    }
+    if (options.printVersion) {
+        std::cout << "dopas-fit " << config::kVersion << '\n';
         return kSuccess;
     }
     try {
