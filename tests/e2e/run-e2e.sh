@@ -59,6 +59,9 @@ fi
 # ---- inside the virtual screen ----
 
 export LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_QPA_PLATFORM=xcb
+# The user's settings of this run, apart from those of whoever runs it; no
+# system defaults.
+export XDG_CONFIG_HOME="$WORK/config" XDG_CONFIG_DIRS="$WORK/no-defaults"
 cd "$WORK" || exit 1
 
 # The X server here refuses a few per cent of new connections, and every
@@ -297,8 +300,9 @@ close_program "$main" "first run"
 
 # ---- second run: a file on the command line, then a paste ----
 
-printf 'x;y\r\n0;1\r\n1;3\r\n' >"$WORK/start.csv"
-start_program "$WORK/start.csv"
+# A file whose name looks like an option, named after "--".
+printf 'x;y\r\n0;1\r\n1;3\r\n' >"$WORK/--help"
+start_program -- --help
 main=$(main_window_after_warning "second run") || exit 1
 focus "$main"
 xdotool key F9
@@ -362,6 +366,13 @@ cmp "$WORK/start.txt" "$WORK/expected-start.txt" || fail "the result of the comm
     fail "the chart file is no PNG"
 identify "$WORK/wykres.png" >/dev/null 2>&1 || fail "the PNG cannot be read"
 
+# The settings went to the user's folder, none beside the program; the
+# file dialogs' folder in a section of its own.
+[[ ! -e "$WORK/dopas.ini" ]] || fail "a dopas.ini was written beside the program"
+ini="$XDG_CONFIG_HOME/Dopasowik/dopas.ini"
 printf '[Ustawienia]\r\nDane=1\r\nWersja=1\r\n' >"$WORK/expected.ini"
-cmp "$WORK/dopas.ini" "$WORK/expected.ini" || fail "dopas.ini: $(od -c "$WORK/dopas.ini")"
+sed -n '/^\[Ustawienia\]/,/^\[Foldery\]/{/^\[Foldery\]/!p}' "$ini" | cmp - "$WORK/expected.ini" ||
+    fail "dopas.ini: $(od -c "$ini")"
+printf '[Foldery]\r\nOstatni=%s\r\n' "$WORK" >"$WORK/expected-folder.ini"
+sed -n '/^\[Foldery\]/,$p' "$ini" | cmp - "$WORK/expected-folder.ini" || fail "dopas.ini: $(od -c "$ini")"
 exit 0
