@@ -47,14 +47,14 @@ set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "${DOPAS_AUTHOR_NAME}")
 set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "fit a polynomial to measured points by least squares")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- Dopasowik fits a polynomial to up to 1000 measured points by the method of
- least squares and shows the polynomial term by term with its largest and
- smallest deviation, a chart of the points, the curve and the deviations, and
- the statistics of the fit. The interface is in Polish.
- .
- The package holds the desktop program dopas and the command-line program
- dopas-fit, which prints the same result for scripts.")
+# The extended description: CPack puts the summary before it and indents it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Dopasowik fits a polynomial to up to 1000 measured points by the method of
+least squares and shows the polynomial term by term with its largest and
+smallest deviation, a chart of the points, the curve and the deviations, and
+the statistics of the fit. The interface is in Polish.
+
+The package holds the desktop program dopas and the command-line program
+dopas-fit, which prints the same result for scripts.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${DOPAS_AUTHOR_NAME} <${DOPAS_AUTHOR_EMAIL}>")
 set(CPACK_DEBIAN_PACKAGE_SECTION math)

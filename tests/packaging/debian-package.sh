@@ -73,7 +73,7 @@ readelf --dyn-syms -W "$work/unpacked/usr/bin/dopas-fit" | grep -q '__[a-z]*_chk
   fail "dopas-fit calls no checked functions (_FORTIFY_SOURCE)"
 
 # lintian: no error (warnings and remarks are shown, not failed on).
-lintian --fail-on error --no-tag-display-limit "$deb" >"$work/lintian.txt" 2>&1 ||
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 ||
   fail "lintian: $(cat "$work/lintian.txt")"
 cat "$work/lintian.txt"
 
