@@ -371,8 +371,9 @@ identify "$WORK/wykres.png" >/dev/null 2>&1 || fail "the PNG cannot be read"
 [[ ! -e "$WORK/dopas.ini" ]] || fail "a dopas.ini was written beside the program"
 ini="$XDG_CONFIG_HOME/Dopasowik/dopas.ini"
 printf '[Ustawienia]\r\nDane=1\r\nWersja=1\r\n' >"$WORK/expected.ini"
-sed -n '/^\[Ustawienia\]/,/^\[Foldery\]/{/^\[Foldery\]/!p}' "$ini" | cmp - "$WORK/expected.ini" ||
-    fail "dopas.ini: $(od -c "$ini")"
+# One section of the file, its heading included.
+section() { awk -v heading="[$1]" '/^\[/ { inside = (substr($0, 1, length(heading)) == heading) } inside' "$ini"; }
+section Ustawienia | cmp - "$WORK/expected.ini" || fail "dopas.ini: $(od -c "$ini")"
 printf '[Foldery]\r\nOstatni=%s\r\n' "$WORK" >"$WORK/expected-folder.ini"
-sed -n '/^\[Foldery\]/,$p' "$ini" | cmp - "$WORK/expected-folder.ini" || fail "dopas.ini: $(od -c "$ini")"
+section Foldery | cmp - "$WORK/expected-folder.ini" || fail "dopas.ini: $(od -c "$ini")"
 exit 0

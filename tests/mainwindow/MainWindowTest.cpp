@@ -484,8 +484,9 @@ TEST_F(MainWindowTest, ScreenReadersGetANameForEveryControl) {
 }
 
 // The program's command line: --help and --version answer on standard
-// output without a window; an unknown option is refused. Run with no
-// display at all, as the manual pages are made.
+// output without a window; an unknown option is refused, after Qt has taken
+// its own (-style, -reverse) out. Run with no display at all, as the manual
+// pages are made.
 TEST_F(MainWindowTest, TheCommandLineAnswersHelpAndVersionWithoutADisplay) {
     struct Case {
         QStringList arguments;
@@ -497,6 +498,9 @@ TEST_F(MainWindowTest, TheCommandLineAnswersHelpAndVersionWithoutADisplay) {
         {{QStringLiteral("--help")}, 0, "Usage: dopas [options] [FILE]"},
         {{QStringLiteral("-h")}, 0, "-v, --version"},
         {{QStringLiteral("--no-such-option")}, 1, "Unknown option 'no-such-option'."},
+        {{QStringLiteral("-style"), QStringLiteral("Fusion"), QStringLiteral("-reverse"), QStringLiteral("--x")},
+         1,
+         "Dopasowik: Unknown option 'x'.\n"},
         {{QStringLiteral("a.txt"), QStringLiteral("b.txt")}, 1, "only one FILE"},
     };
     for (const Case& c : cases) {
@@ -513,6 +517,8 @@ TEST_F(MainWindowTest, TheCommandLineAnswersHelpAndVersionWithoutADisplay) {
         EXPECT_EQ(process.exitCode(), c.exitCode);
         const QString output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
         EXPECT_TRUE(output.contains(QString::fromUtf8(c.output))) << output.toStdString();
+        EXPECT_FALSE(output.contains(QStringLiteral("'style'")) || output.contains(QStringLiteral("'reverse'")))
+            << output.toStdString();
     }
 }
 
