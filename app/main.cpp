@@ -5,8 +5,6 @@
 // --help and --version answer without a window, and Qt's own options
 // (-style, -platform, -reverse, -qwindowgeometry ...) reach Qt.
 #include <QCommandLineParser>
-#include <QFile>
-#include <QFileInfo>
 #include <cstdio>
 #include <memory>
 
@@ -101,7 +99,7 @@ int main(int argc, char** argv) {
         dopas::config::Settings settings(
             dopas::config::FindSettingsFiles(exeDir, dopas::config::CurrentEnvironment()));
         // The file dialogs start in the folder last used, kept in the
-        // user's settings.
+        // user's settings (installed while it lives).
         dopas::SettingsFolderMemory folderMemory(settings);
         dopas::SetFolderMemory(&folderMemory);
         dopas::fit::PlotData plot;
@@ -120,7 +118,6 @@ int main(int argc, char** argv) {
             dopas::RunHandler([&] { mainWindow.OpenFile(fileName); });
         }
         QApplication::exec();
-        dopas::SetFolderMemory(nullptr);
     } catch (...) {
         dopas::ShowException(std::current_exception());
     }

@@ -109,6 +109,10 @@ FolderMemory* folderMemory = &runFolderMemory;
 
 void SetFolderMemory(FolderMemory* memory) { folderMemory = memory ? memory : &runFolderMemory; }
 
+FolderMemory::~FolderMemory() {
+    if (folderMemory == this) folderMemory = &runFolderMemory;
+}
+
 QString SettingsFolderMemory::LastFolder() {
     if (!unsaved_.isEmpty()) return unsaved_;
     return QFile::decodeName(QByteArray::fromStdString(settings_.ReadLastFolder()));

@@ -57,7 +57,7 @@ void SetDialogs(DialogSeam* seam);
 // kept for the run only.
 class FolderMemory {
 public:
-    virtual ~FolderMemory() = default;
+    virtual ~FolderMemory();  // uninstalls itself
     virtual QString LastFolder() = 0;
     virtual void Remember(const QString& folder) = 0;
 };
