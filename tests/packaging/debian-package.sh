@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package as the README says, judges it with lintian, and
 # installs it with dpkg into a scratch root, where the installed dopas-fit
-# must print its help and the bundled example's result (the same as the
-# tested build's dopas-fit) and dopas its version.
+# must print its help and the installed example's result (the same as the
+# tested build's dopas-fit on the source's example) and dopas its version.
 #   debian-package.sh SOURCE_DIR TESTED_DOPAS_FIT
 # Exits 77 (skipped) when a packaging tool is not installed.
 set -euo pipefail
@@ -87,8 +87,8 @@ if [ "$(id -u)" -ne 0 ]; then as_root=(fakeroot); fi
 run "${as_root[@]}" dpkg --root="$root" --force-not-root --force-depends --log=/dev/null -i "$deb"
 "$root/usr/bin/dopas-fit" --help >"$work/help.txt" || fail "installed dopas-fit --help failed"
 grep -q '^usage: dopas-fit' "$work/help.txt" || fail "dopas-fit --help: $(head -3 "$work/help.txt")"
-"$root/usr/bin/dopas-fit" 1 "$source_dir/examples/przyklad.txt" >"$work/installed.txt" ||
-  fail "installed dopas-fit on the example failed"
+"$root/usr/bin/dopas-fit" 1 "$root/usr/share/doc/dopasowik/examples/przyklad.txt" >"$work/installed.txt" ||
+  fail "installed dopas-fit on the installed example failed"
 "$tested_fit" 1 "$source_dir/examples/przyklad.txt" >"$work/tested.txt"
 [ -s "$work/installed.txt" ] && cmp -s "$work/installed.txt" "$work/tested.txt" ||
   fail "installed dopas-fit on the example: $(cat "$work/installed.txt")"
