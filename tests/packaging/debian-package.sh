@@ -66,11 +66,13 @@ mkdir "$work/unpacked"
 dpkg-deb -x "$deb" "$work/unpacked"
 for program in dopas dopas-fit; do
   binary="$work/unpacked/usr/bin/$program"
-  readelf -l -W "$binary" | grep -q GNU_RELRO || fail "$program has no RELRO"
-  readelf -d -W "$binary" | grep -q -E 'BIND_NOW|FLAGS_1.*NOW' || fail "$program is not bound now"
+  # Read whole first: grep -q stopping early would fail the pipe (pipefail).
+  headers="$(readelf -l -d -W "$binary")"
+  grep -q GNU_RELRO <<<"$headers" || fail "$program has no RELRO"
+  grep -q -E 'BIND_NOW|FLAGS_1.*NOW' <<<"$headers" || fail "$program is not bound now"
 done
-readelf --dyn-syms -W "$work/unpacked/usr/bin/dopas-fit" | grep -q '__[a-z]*_chk' ||
-  fail "dopas-fit calls no checked functions (_FORTIFY_SOURCE)"
+symbols="$(readelf --dyn-syms -W "$work/unpacked/usr/bin/dopas-fit")"
+grep -q '__[a-z]*_chk@' <<<"$symbols" || fail "dopas-fit calls no checked functions (_FORTIFY_SOURCE)"
 
 # lintian: no error (warnings and remarks are shown, not failed on).
 lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 ||

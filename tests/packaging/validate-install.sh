@@ -83,7 +83,7 @@ if command -v help2man >/dev/null; then
   for program in dopas dopas-fit; do
     page="$prefix/share/man/man1/$program.1.gz"
     if [ -f "$page" ]; then
-      zcat "$page" | grep -q -F '\-\-version' || fail "$page does not describe --version"
+      grep -q -F '\-\-version' <<<"$(zcat "$page")" || fail "$page does not describe --version"
     else
       fail "$page is not installed"
     fi
