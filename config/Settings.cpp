@@ -1,10 +1,19 @@
 #include "config/Settings.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <pwd.h>
+#include <string_view>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
 
+#include "config/InstallDirs.h"
+#include "platform/Errors.h"
 #include "platform/IniFile.h"
 
 namespace dopas::config {
@@ -12,59 +21,194 @@ namespace dopas::config {
 namespace {
 
 struct BoolKey {
+    const char* section;
     const char* name;
     bool defaultValue;
 };
 
-constexpr const char* kSection = "Ustawienia";
-constexpr BoolKey kDataLayout{"Dane", true};
-constexpr BoolKey kVersionCheck{"Wersja", true};
+constexpr BoolKey kDataLayout{"Ustawienia", "Dane", true};
+constexpr BoolKey kVersionCheck{"Ustawienia", "Wersja", true};
+constexpr const char* kFolderSection = "Foldery";
+constexpr const char* kLastFolderKey = "Ostatni";
 
-bool Read(const std::string& path, const BoolKey& key) {
-    return TIniFile(path).ReadBool(kSection, key.name, key.defaultValue);
+// `folder` and `name` joined by one slash, whatever slashes they bring.
+std::string Join(std::string folder, std::string_view name) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    while (!name.empty() && name.front() == '/') name.remove_prefix(1);
+    if (folder.empty()) return std::string(name);
+    if (folder != "/") folder += '/';
+    return folder + std::string(name);
 }
 
-void Write(const std::string& path, const BoolKey& key, bool value) {
-    TIniFile(path).WriteBool(kSection, key.name, value);
+std::string SettingsFileIn(const std::string& configDir) {
+    return Join(Join(configDir, kSettingsFolderName), kSettingsFileName);
 }
 
-std::string FileIn(std::string directory) {
-    if (!directory.empty() && directory.back() != '/') directory += '/';
-    return directory + kSettingsFileName;
+bool IsAbsolute(const std::optional<std::string>& path) { return path && !path->empty() && path->front() == '/'; }
+
+// Owned by `user` and writable by nobody else.
+bool OnlyUserMayWrite(const struct stat& st, uid_t user) {
+    return st.st_uid == user && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Percent-encoding of every byte that is not printable ASCII, of '%' and of
+// blanks, so that any folder name is one line without blanks at its ends.
+std::string Encode(const std::string& bytes) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string text;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= ' ' || byte >= 0x7f || byte == '%') {
+            text += '%';
+            text += kHex[byte >> 4];
+            text += kHex[byte & 15];
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// The bytes Encode wrote; nothing for text it cannot have written.
+std::optional<std::string> Decode(std::string_view text) {
+    std::string bytes;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            bytes += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size()) return std::nullopt;
+        const int high = HexDigit(text[i + 1]);
+        const int low = HexDigit(text[i + 2]);
+        if (high < 0 || low < 0) return std::nullopt;
+        bytes += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return bytes;
 }
 
 }  // namespace
 
-Settings::Settings(std::string directory, std::string userDirectory) : path_(FileIn(directory)) {
-    if (userDirectory.empty() || ::access(path_.c_str(), F_OK) == 0) return;
-    const std::string folder = directory.empty() ? "." : directory;
-    if (::access(folder.c_str(), W_OK) == 0) return;
-    path_ = FileIn(userDirectory);
-    userDirectory_ = std::move(userDirectory);
+SettingsEnvironment CurrentEnvironment() {
+    const auto variable = [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    SettingsEnvironment environment;
+    environment.configHome = variable("XDG_CONFIG_HOME");
+    environment.home = variable("HOME");
+    environment.configDirs = variable("XDG_CONFIG_DIRS");
+    environment.user = ::geteuid();
+    if (const passwd* entry = ::getpwuid(environment.user); entry && entry->pw_dir)
+        environment.passwordHome = entry->pw_dir;
+    environment.installConfigDir = kInstallConfigDir;
+    return environment;
+}
+
+bool IsPortableCopy(const std::string& folder, uid_t user) {
+    struct stat st {};
+    if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !OnlyUserMayWrite(st, user))
+        return false;
+    const std::string file = Join(folder, kSettingsFileName);
+    return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && OnlyUserMayWrite(st, user);
+}
+
+SettingsFiles FindSettingsFiles(const std::string& exeDir, const SettingsEnvironment& environment) {
+    SettingsFiles files;
+    if (IsPortableCopy(exeDir, environment.user)) {
+        files.file = Join(exeDir, kSettingsFileName);
+    } else if (IsAbsolute(environment.configHome)) {
+        files.file = SettingsFileIn(*environment.configHome);
+        files.makeFolder = true;
+    } else {
+        std::string home = IsAbsolute(environment.home) ? *environment.home : std::string();
+        if (home.empty() && !environment.passwordHome.empty() && environment.passwordHome.front() == '/')
+            home = environment.passwordHome;
+        if (home.empty()) {
+            files.problem = "~/.config/Dopasowik/dopas.ini. The user has no home folder: HOME is " +
+                            std::string(environment.home ? "not an absolute path" : "not set") +
+                            " and the password database names none";
+        } else {
+            files.file = SettingsFileIn(Join(home, ".config"));
+            files.makeFolder = true;
+        }
+    }
+
+    std::string_view dirs = "/etc/xdg";
+    if (environment.configDirs && !environment.configDirs->empty()) dirs = *environment.configDirs;
+    const auto addDefaults = [&files](std::string_view dir) {
+        if (dir.empty() || dir.front() != '/') return;  // relative: ignored, as the XDG rules say
+        const std::string file = SettingsFileIn(std::string(dir));
+        if (std::find(files.defaults.begin(), files.defaults.end(), file) == files.defaults.end())
+            files.defaults.push_back(file);
+    };
+    while (!dirs.empty()) {
+        const size_t end = std::min(dirs.find(':'), dirs.size());
+        addDefaults(dirs.substr(0, end));
+        dirs.remove_prefix(std::min(end + 1, dirs.size()));
+    }
+    addDefaults(environment.installConfigDir);
+    return files;
+}
+
+Settings::Settings(SettingsFiles files) : files_(std::move(files)) {}
+
+Settings::Settings(std::string directory) { files_.file = Join(std::move(directory), kSettingsFileName); }
+
+std::optional<bool> Settings::Find(const char* section, const char* key) const {
+    if (!files_.file.empty())
+        if (const std::optional<bool> value = IniFile(files_.file).FindBool(section, key)) return value;
+    for (const std::string& defaults : files_.defaults)
+        if (const std::optional<bool> value = IniFile(defaults).FindBool(section, key)) return value;
+    return std::nullopt;
 }
 
 bool Settings::LoadAtStartUp() {
-    seriesLayout_ = Read(path_, kDataLayout);
-    return Read(path_, kVersionCheck);
+    seriesLayout_ = Find(kDataLayout.section, kDataLayout.name).value_or(kDataLayout.defaultValue);
+    return ReadVersionCheck();
 }
 
-bool Settings::ReadVersionCheck() const { return Read(path_, kVersionCheck); }
+bool Settings::ReadVersionCheck() const {
+    return Find(kVersionCheck.section, kVersionCheck.name).value_or(kVersionCheck.defaultValue);
+}
 
-void Settings::MakeFolder() const {
-    if (userDirectory_.empty()) return;
-    std::error_code ignored;  // a folder that cannot be made shows as a failed write
-    std::filesystem::create_directories(userDirectory_, ignored);
+void Settings::PrepareWrite() const {
+    if (files_.file.empty()) throw EIniFileException(files_.problem);
+    if (!files_.makeFolder) return;
+    const std::filesystem::path folder = std::filesystem::path(files_.file).parent_path();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) throw EIniFileException(files_.file, error.message());
 }
 
 void Settings::WriteSeriesLayout(bool series) {
-    MakeFolder();
-    Write(path_, kDataLayout, series);
+    PrepareWrite();
+    IniFile(files_.file).WriteBool(kDataLayout.section, kDataLayout.name, series);
     seriesLayout_ = series;
 }
 
 void Settings::WriteVersionCheck(bool check) {
-    MakeFolder();
-    Write(path_, kVersionCheck, check);
+    PrepareWrite();
+    IniFile(files_.file).WriteBool(kVersionCheck.section, kVersionCheck.name, check);
+}
+
+std::string Settings::ReadLastFolder() const {
+    if (files_.file.empty()) return {};
+    const std::optional<std::string> text = IniFile(files_.file).FindString(kFolderSection, kLastFolderKey);
+    if (!text) return {};
+    return Decode(*text).value_or(std::string());
+}
+
+void Settings::WriteLastFolder(const std::string& folder) {
+    PrepareWrite();
+    IniFile(files_.file).WriteString(kFolderSection, kLastFolderKey, Encode(folder));
 }
 
 }  // namespace dopas::config

@@ -129,6 +129,30 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+// Names for screen readers: the two picture buttons by their tool tips;
+// the scroll bars, the result box and the grid by the captions above them,
+// which become their buddies.
+void NameForScreenReaders(QWidget* window) {
+    for (const char* name : {"aboutButton", "settingsButton"}) {
+        auto* button = window->findChild<QPushButton*>(QLatin1String(name));
+        button->setAccessibleName(button->toolTip());
+    }
+    const std::pair<const char*, QString> captioned[] = {
+        {"pointCountBar", QStringLiteral("Ilosc punktów funkcji :")},
+        {"degreeBar", QStringLiteral("Stopien wielomianu :")},
+        {"resultBox", QStringLiteral("Postać wielomianu aproksymujacego :")},
+        {"pointGrid", QStringLiteral("Punkty do obilczenia funkcji :")},
+    };
+    const QList<QLabel*> labels = window->findChildren<QLabel*>();
+    for (const auto& [name, caption] : captioned) {
+        auto* control = window->findChild<QWidget*>(QLatin1String(name));
+        const auto label = std::find_if(labels.begin(), labels.end(),
+                                        [&caption](const QLabel* l) { return l->text() == caption; });
+        if (label != labels.end()) (*label)->setBuddy(control);
+        control->setAccessibleName(caption.chopped(2));
+    }
+}
+
 }  // namespace
 
 MainWindow::MainWindow(config::Settings& settings, fit::PlotData& plot, std::string exeDir, QWidget* parent)
@@ -152,6 +176,7 @@ MainWindow::MainWindow(config::Settings& settings, fit::PlotData& plot, std::str
     BuildMenus();
     ConnectHandlers();
     BuildDegreeChoice();
+    NameForScreenReaders(this);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

@@ -5,6 +5,8 @@
 #include <dlfcn.h>
 #include <glob.h>
 #include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
@@ -160,9 +162,31 @@ std::vector<std::string> LibraryCandidates(const std::string& fileName, const st
     return candidates;
 }
 
+bool IsTrustedLibraryFile(const std::string& path, uid_t user, std::string* realPath) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) return false;
+    const std::string file = resolved;
+    std::free(resolved);
+    const auto trusted = [user](const std::string& name, bool folder) {
+        struct stat st {};
+        if (::stat(name.c_str(), &st) != 0) return false;
+        if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) return false;
+        return (st.st_uid == 0 || st.st_uid == user) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    };
+    const size_t slash = file.rfind('/');
+    const std::string folder = slash == 0 ? "/" : file.substr(0, slash);
+    if (!trusted(file, false) || !trusted(folder, true)) return false;
+    if (realPath) *realPath = file;
+    return true;
+}
+
 DynamicLibrary::DynamicLibrary(const std::string& fileName, const std::string& preferredDir) {
-    for (const std::string& path : LibraryCandidates(fileName, preferredDir))
-        if ((handle_ = Open(path))) break;
+    const uid_t user = ::geteuid();
+    for (const std::string& path : LibraryCandidates(fileName, preferredDir)) {
+        std::string realPath;
+        // The real path is what is checked, so it is what is loaded.
+        if (IsTrustedLibraryFile(path, user, &realPath) && (handle_ = Open(realPath))) break;
+    }
 }
 
 DynamicLibrary::~DynamicLibrary() {

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 namespace dopas {
@@ -13,8 +14,11 @@ public:
     // LibraryCandidates in order. The current directory is never searched,
     // whatever the environment says: the system's loader would read an empty
     // or relative element of LD_LIBRARY_PATH as the current directory, so
-    // the loader is only ever given absolute paths. IsLoaded() tells the
-    // outcome.
+    // the loader is only ever given absolute paths. A candidate that
+    // IsTrustedLibraryFile refuses for the effective user is passed over, as
+    // if it were missing: a library runs as whoever starts the program, so
+    // one that another user could have put there or changed is never
+    // loaded. IsLoaded() tells the outcome.
     DynamicLibrary(const std::string& fileName, const std::string& preferredDir);
     ~DynamicLibrary();  // releases the library
     DynamicLibrary(const DynamicLibrary&) = delete;
@@ -50,5 +54,12 @@ std::vector<std::string> SystemLibraryFolders();
 // file in `preferredDir` (when that is absolute), then, for a bare file
 // name (without "/"), the file in each of SystemLibraryFolders().
 std::vector<std::string> LibraryCandidates(const std::string& fileName, const std::string& preferredDir);
+
+// True when the file at `path` (its links followed) is an ordinary file
+// that only root or `user` could have put there or changed: the file and
+// the folder it lies in are each owned by root or `user` and writable by
+// nobody else (a sticky folder writable by all, such as /tmp, does not
+// count). The real path, links resolved, is returned in `realPath`.
+bool IsTrustedLibraryFile(const std::string& path, uid_t user, std::string* realPath = nullptr);
 
 }  // namespace dopas

@@ -17,6 +17,9 @@ EFCreateError::EFCreateError(const std::string& path, const std::string& reason)
 EIniFileException::EIniFileException(const std::string& path)
     : Exception("Unable to write to " + path) {}
 
+EIniFileException::EIniFileException(const std::string& path, const std::string& reason)
+    : Exception("Unable to write to " + path + ". " + reason) {}
+
 namespace {
 
 // Character classes for UTF-8 text, independent of the process locale (the

@@ -48,10 +48,12 @@ public:
     EFCreateError(const std::string& path, const std::string& reason);
 };
 
-// The configuration file could not be written: "Unable to write to <path>".
+// The configuration file could not be written: "Unable to write to <path>",
+// or, where the cause is known, "Unable to write to <path>. <reason>".
 class EIniFileException : public Exception {
 public:
     explicit EIniFileException(const std::string& path);
+    EIniFileException(const std::string& path, const std::string& reason);
 };
 
 // The silent abort: ends a handler without any report.

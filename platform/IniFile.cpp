@@ -159,7 +159,7 @@ Head ReadHead(const std::string& path, std::string& text, bool& cut) {
     struct stat st {};
     if (::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return Head::Unreadable;
     // One byte more than the limit tells whether the file goes on.
-    text.resize(TIniFile::kMaxBytes + 1);
+    text.resize(IniFile::kMaxBytes + 1);
     size_t got = 0;
     while (got < text.size()) {
         const ssize_t n = ::read(file.Get(), text.data() + got, text.size() - got);
@@ -171,11 +171,11 @@ Head ReadHead(const std::string& path, std::string& text, bool& cut) {
         got += static_cast<size_t>(n);
     }
     text.resize(got);
-    if (got > TIniFile::kMaxBytes) {
+    if (got > IniFile::kMaxBytes) {
         // Only whole lines count: a line cut by the limit could read as
         // another value ("Dane=10" as "Dane=1").
         cut = true;
-        const size_t lastEnd = text.find_last_of("\r\n", TIniFile::kMaxBytes - 1);
+        const size_t lastEnd = text.find_last_of("\r\n", IniFile::kMaxBytes - 1);
         text.resize(lastEnd == std::string::npos ? 0 : lastEnd + 1);
     }
     return Head::Read;
@@ -183,24 +183,40 @@ Head ReadHead(const std::string& path, std::string& text, bool& cut) {
 
 }  // namespace
 
-TIniFile::TIniFile(std::string path) : path_(std::move(path)) {}
+IniFile::IniFile(std::string path) : path_(std::move(path)) {}
 
-bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool defaultValue) const {
+std::optional<std::string> IniFile::FindString(const std::string& section, const std::string& key) const {
     std::string text;
     bool cut = false;
-    if (ReadHead(path_, text, cut) != Head::Read) return defaultValue;
+    if (ReadHead(path_, text, cut) != Head::Read) return std::nullopt;
     const KeyPlace place = FindKey(text, Utf8ToCp1250(section), Utf8ToCp1250(key));
-    if (!place.keyLine) return defaultValue;
+    if (!place.keyLine) return std::nullopt;
     const std::string_view line(text.data() + place.keyLine->begin, place.keyLine->textEnd - place.keyLine->begin);
-    const std::optional<long long> number = WholeNumber(Unquoted(KeyAndValue(line)->second));
-    return number ? *number != 0 : defaultValue;
+    return std::string(KeyAndValue(line)->second);
 }
 
-void TIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
+std::optional<bool> IniFile::FindBool(const std::string& section, const std::string& key) const {
+    const std::optional<std::string> value = FindString(section, key);
+    if (!value) return std::nullopt;
+    const std::optional<long long> number = WholeNumber(Unquoted(*value));
+    if (!number) return std::nullopt;
+    return *number != 0;
+}
+
+bool IniFile::ReadBool(const std::string& section, const std::string& key, bool defaultValue) const {
+    return FindBool(section, key).value_or(defaultValue);
+}
+
+void IniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
+    WriteString(section, key, value ? "1" : "0");
+}
+
+void IniFile::WriteString(const std::string& section, const std::string& key, const std::string& valueText) {
     try {
+        if (valueText.find_first_of("\r\n") != std::string::npos || Trim(valueText).size() != valueText.size())
+            throw EIniFileException(path_);
         const std::string section1250 = Utf8ToCp1250(section);
         const std::string key1250 = Utf8ToCp1250(key);
-        const std::string valueText = value ? "1" : "0";
         std::string text;
         bool cut = false;
         const Head head = ReadHead(path_, text, cut);

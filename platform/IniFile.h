@@ -11,17 +11,18 @@
 // exhaust the program at start-up.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace dopas {
 
-class TIniFile {
+class IniFile {
 public:
     // The part of the file that is read: lines that end within its first
     // kMaxBytes bytes (all of a file no longer than that).
     static constexpr std::size_t kMaxBytes = 1024 * 1024;
 
-    explicit TIniFile(std::string path);
+    explicit IniFile(std::string path);
 
     // The value of the key read as a whole number: any number other than 0
     // is true. A missing file, section or key, an empty value or a value
@@ -31,6 +32,13 @@ public:
     // opened without waiting and left alone), gives `defaultValue` too, as
     // does a key that stands only after the first kMaxBytes.
     bool ReadBool(const std::string& section, const std::string& key, bool defaultValue) const;
+    // The same, with no default: empty wherever ReadBool gives its default,
+    // so that a caller can look for the key elsewhere.
+    std::optional<bool> FindBool(const std::string& section, const std::string& key) const;
+    // The key's value as it stands in the file (without the blanks around
+    // it), or empty when the file, the section or the key is missing or the
+    // file cannot be read, as for ReadBool.
+    std::optional<std::string> FindString(const std::string& section, const std::string& key) const;
 
     // Writes "1" or "0" as the key's value: creates the file, the section or
     // the key when missing (a new key goes at the end of its section),
@@ -41,6 +49,10 @@ public:
     // is unreadable, no ordinary file, or longer than kMaxBytes, since
     // writing back only the part read would cut the user's file.
     void WriteBool(const std::string& section, const std::string& key, bool value);
+    // As WriteBool, with `value` written as it is. It must hold no line
+    // break and no blank at either end, or it would not read back the same:
+    // such a value throws EIniFileException too.
+    void WriteString(const std::string& section, const std::string& key, const std::string& value);
 
     const std::string& FileName() const { return path_; }
 

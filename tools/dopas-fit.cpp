@@ -21,6 +21,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "config/Version.h"
 #include "fit/AccurateFit.h"
 #include "fit/DegreeTable.h"
 #include "fit/Fit.h"
@@ -156,6 +157,7 @@ constexpr const char* kHelp =
     "                        standard error. The argument after --degrees is MAX\n"
     "                        when it is a whole number and another follows it\n"
     "  --help                this text\n"
+    "  --version             the program's name and version\n"
     "\n"
     "After the program's own fit (without --accurate) its result is checked\n"
     "against the accurate fit of the same points; when it is materially wrong\n"
@@ -183,6 +185,7 @@ struct Options {
     std::vector<double> predictAt;
     std::vector<double> inverseOf;
     std::optional<fit::FormulaKind> formula;
+    bool printVersion = false;
     std::string degree;
     std::string file;
     // --degrees: the table of candidate degrees up to `maxDegree` (0: the default bound).
@@ -222,6 +225,9 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& help) {
             optionsEnded = true;
         } else if (arg == "--help") {
             help = true;
+            return true;
+        } else if (arg == "--version") {
+            options.printVersion = true;
             return true;
         } else if (arg == "--series") {
             options.printSeries = true;
@@ -607,6 +613,10 @@ int main(int argc, char** argv) {
     }
     if (help) {
         std::cout << kUsageLine << '\n' << kHelp;
+        return kSuccess;
+    }
+    if (options.printVersion) {
+        std::cout << "dopas-fit " << config::kVersion << '\n';
         return kSuccess;
     }
     try {

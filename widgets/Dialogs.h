@@ -14,6 +14,10 @@ class QWidget;
 
 namespace dopas {
 
+namespace config {
+class Settings;
+}
+
 enum class MsgIcon { None, Information, Warning, Error, Question };
 enum class MsgButtons { Ok, YesNo };
 enum class MsgResult { Ok, Yes, No };
@@ -22,6 +26,7 @@ struct FileDialogRequest {
     QString filter;         // Qt syntax: "Pliki tekstowe (*.txt);;Wszystkie pliki (*.*)"
     QString defaultSuffix;  // added when the user types a name without extension
     QString initialFile;    // the name last chosen, offered again
+    QString folder;         // where the dialog starts when it offers no name: the folder last used
 };
 
 class DialogSeam {
@@ -47,8 +52,36 @@ DialogSeam& Dialogs();
 // Installs `seam` (not owned); nullptr restores Qt's.
 void SetDialogs(DialogSeam* seam);
 
+// The folder of the file last chosen in any file dialog, where a dialog
+// that offers no name of its own starts. Without a memory installed it is
+// kept for the run only.
+class FolderMemory {
+public:
+    virtual ~FolderMemory();  // uninstalls itself
+    virtual QString LastFolder() = 0;
+    virtual void Remember(const QString& folder) = 0;
+};
+// Installs `memory` (not owned); nullptr keeps the folder for the run only.
+void SetFolderMemory(FolderMemory* memory);
+
+// The memory the program installs: the folder kept in the user's settings,
+// in a section of its own. A folder that cannot be written there is kept
+// for the run only; the settings window reports a settings file that cannot
+// be written.
+class SettingsFolderMemory : public FolderMemory {
+public:
+    explicit SettingsFolderMemory(config::Settings& settings) : settings_(settings) {}
+    QString LastFolder() override;
+    void Remember(const QString& folder) override;
+
+private:
+    config::Settings& settings_;
+    QString unsaved_;
+};
+
 // A file dialog that remembers the name last chosen, as each of the
-// windows' open and save dialogs does.
+// windows' open and save dialogs does, and otherwise starts in the folder
+// last used (FolderMemory).
 class FileDialog {
 public:
     enum class Kind { Open, Save };

@@ -1,8 +1,15 @@
 #include "widgets/Glyphs.h"
 
+#include <QApplication>
+#include <algorithm>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
+#include <QSvgRenderer>
 
 namespace dopas {
 namespace {
@@ -103,15 +110,16 @@ void DrawCompute(QPainter& p) {
         }
 }
 
-void DrawChart(QPainter& p) {
-    // A small chart: axes, three bars and a red curve over them.
+void DrawChart(QPainter& p, const QPalette& palette) {
+    // A small chart: axes (in the button's text colour), three bars and a
+    // red curve over them.
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x4a, 0x78, 0xd0));
     p.drawRect(4, 10, 2, 4);
     p.drawRect(8, 7, 2, 7);
     p.drawRect(12, 4, 2, 10);
-    p.setPen(QColor(0x20, 0x20, 0x20));
+    p.setPen(palette.color(QPalette::ButtonText));
     p.drawLine(1, 1, 1, 14);
     p.drawLine(1, 14, 15, 14);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -134,39 +142,29 @@ void DrawAbout(QPainter& p) {
     p.drawRoundedRect(QRectF(6.8, 6.5, 2.4, 7), 0.8, 0.8);
 }
 
-void DrawSettings(QPainter& p) {
-    // Gear: a toothed wheel with a hole.
+void DrawSettings(QPainter& p, const QPalette& palette) {
+    // Gear: a toothed wheel in the button's text colour, so that it reads on
+    // light and dark buttons alike, with a hole of the button's colour.
     p.translate(8, 8);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x5a, 0x60, 0x6c));
+    p.setBrush(palette.color(QPalette::ButtonText));
     for (int tooth = 0; tooth < 8; ++tooth) {
         p.drawRect(QRectF(-1.5, -7.5, 3, 4));
         p.rotate(45);
     }
     p.drawEllipse(QPointF(0, 0), 5.5, 5.5);
-    p.setBrush(QColor(0xd8, 0xdc, 0xe4));
+    p.setBrush(palette.color(QPalette::Button));
     p.drawEllipse(QPointF(0, 0), 2.2, 2.2);
 }
 
 void DrawApplication(QPainter& p) {
-    // The program: measured points and the polynomial through them on a
-    // white sheet.
-    p.setPen(QColor(0x40, 0x40, 0x50));
-    p.setBrush(Qt::white);
-    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 2, 2);
-    p.setPen(QPen(QColor(0x20, 0x90, 0x30), 1.4));
-    p.setBrush(Qt::NoBrush);
-    QPainterPath curve;
-    curve.moveTo(2, 12);
-    curve.cubicTo(6, 2, 9, 14, 14, 3);
-    p.drawPath(curve);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xd0, 0x20, 0x20));
-    for (const QPointF& point : {QPointF(3.5, 9), QPointF(7, 7.5), QPointF(10, 10), QPointF(13, 5)})
-        p.drawEllipse(point, 1.4, 1.4);
+    // The program's artwork, the one of its menu entry: measured points and
+    // the polynomial through them.
+    QSvgRenderer artwork(QStringLiteral(":/dopas.svg"));
+    artwork.render(&p, QRectF(0, 0, kSize, kSize));
 }
 
-QPixmap Draw(Glyph glyph, int size) {
+QPixmap Draw(Glyph glyph, int size, const QPalette& palette) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -178,22 +176,53 @@ QPixmap Draw(Glyph glyph, int size) {
         case Glyph::Clear: DrawClear(painter); break;
         case Glyph::Clipboard: DrawClipboard(painter); break;
         case Glyph::Compute: DrawCompute(painter); break;
-        case Glyph::Chart: DrawChart(painter); break;
+        case Glyph::Chart: DrawChart(painter, palette); break;
         case Glyph::About: DrawAbout(painter); break;
-        case Glyph::Settings: DrawSettings(painter); break;
+        case Glyph::Settings: DrawSettings(painter, palette); break;
         case Glyph::Application: DrawApplication(painter); break;
     }
     return pixmap;
 }
 
+// Draws a glyph whenever it is asked for one, from the application's
+// palette at that moment, so that a change of palette or theme (a dark one)
+// changes the glyphs with it. Other modes than Normal (a disabled button)
+// are derived by the style, as for any icon.
+class GlyphEngine : public QIconEngine {
+public:
+    explicit GlyphEngine(Glyph glyph) : glyph_(glyph) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        const int side = std::max(1, std::min(size.width(), size.height()));
+        const QPalette palette = QGuiApplication::palette();
+        QPixmap pixmap = Draw(glyph_, side, palette);
+        if (mode == QIcon::Normal || !QApplication::style()) return pixmap;
+        QStyleOption option;
+        option.palette = palette;
+        return QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        if (glyph_ != Glyph::Application) return {QSize(kSize, kSize)};
+        // The window's and task bar's icon at the sizes they ask for.
+        return {QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(64, 64), QSize(128, 128), QSize(256, 256)};
+    }
+
+    QIconEngine* clone() const override { return new GlyphEngine(glyph_); }
+    QString key() const override { return QStringLiteral("dopas-glyph"); }
+
+private:
+    Glyph glyph_;
+};
+
 }  // namespace
 
-QIcon GlyphIcon(Glyph glyph) {
-    QIcon icon(Draw(glyph, kSize));
-    // Larger renderings for the application icon (task bar, window switcher).
-    if (glyph == Glyph::Application)
-        for (int size : {32, 48, 64}) icon.addPixmap(Draw(glyph, size));
-    return icon;
-}
+QIcon GlyphIcon(Glyph glyph) { return QIcon(new GlyphEngine(glyph)); }
 
 }  // namespace dopas

@@ -1,7 +1,9 @@
 #pragma once
 // The program's pictures, drawn by the program itself: the five 16 x 16
 // pictures of the main window's image list, the button glyphs, the
-// floppy disk of the chart menu and the application icon.
+// floppy disk of the chart menu and the application icon (the artwork of
+// the menu entry, packaging/dopas.svg). Glyphs that would vanish on a dark
+// button take their colours from the application's palette when drawn.
 
 #include <QIcon>
 

@@ -64,6 +64,9 @@ fi
 # ---- inside the virtual screen ----
 
 export LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_QPA_PLATFORM=xcb
+# The user's settings of this run, apart from those of whoever runs it; no
+# system defaults.
+export XDG_CONFIG_HOME="$WORK/config" XDG_CONFIG_DIRS="$WORK/no-defaults"
 cd "$WORK" || exit 1
 
 # The X server here refuses a few per cent of new connections, and every
@@ -302,8 +305,9 @@ close_program "$main" "first run"
 
 # ---- second run: a file on the command line, then a paste ----
 
-printf 'x;y\r\n0;1\r\n1;3\r\n' >"$WORK/start.csv"
-start_program "$WORK/start.csv"
+# A file whose name looks like an option, named after "--".
+printf 'x;y\r\n0;1\r\n1;3\r\n' >"$WORK/--help"
+start_program -- --help
 main=$(main_window_after_warning "second run") || exit 1
 focus "$main"
 xdotool key F9
@@ -419,6 +423,14 @@ printf '1\r\n3\r\n5\r\n2.5\r\n4.5\r\n6.5\r\n' >"$WORK/expected-points.txt"
 cmp "$WORK/points3.txt" "$WORK/expected-points.txt" || fail "the points of the range with notes: $(od -c "$WORK/points3.txt")"
 cmp "$WORK/points2.txt" "$WORK/expected-points.txt" || fail "the points of the range without notes: $(od -c "$WORK/points2.txt")"
 
+# The settings went to the user's folder, none beside the program; the
+# file dialogs' folder in a section of its own.
+[[ ! -e "$WORK/dopas.ini" ]] || fail "a dopas.ini was written beside the program"
+ini="$XDG_CONFIG_HOME/Dopasowik/dopas.ini"
 printf '[Ustawienia]\r\nDane=1\r\nWersja=1\r\n' >"$WORK/expected.ini"
-cmp "$WORK/dopas.ini" "$WORK/expected.ini" || fail "dopas.ini: $(od -c "$WORK/dopas.ini")"
+# One section of the file, its heading included.
+section() { awk -v heading="[$1]" '/^\[/ { inside = (substr($0, 1, length(heading)) == heading) } inside' "$ini"; }
+section Ustawienia | cmp - "$WORK/expected.ini" || fail "dopas.ini: $(od -c "$ini")"
+printf '[Foldery]\r\nOstatni=%s\r\n' "$WORK" >"$WORK/expected-folder.ini"
+section Foldery | cmp - "$WORK/expected-folder.ini" || fail "dopas.ini: $(od -c "$ini")"
 exit 0

@@ -7,12 +7,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QMenu>
+#include <QAccessible>
 #include <QProcess>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -446,11 +448,81 @@ TEST_F(MainWindowTest, TheProgramEndsAtOnceWhenTheVersionCheckSaysSo) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The user's settings and the system's defaults of this test alone.
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), dir.filePath(QStringLiteral("defaults")));
     process.setProcessEnvironment(environment);
     process.start(program, {});
     ASSERT_TRUE(process.waitForFinished(20000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
+}
+
+// A screen reader names the picture buttons by their tool tips and the
+// scroll bars, the result box and the grid by their captions, which are
+// their buddies.
+TEST_F(MainWindowTest, ScreenReadersGetANameForEveryControl) {
+    StartWithoutCheck();
+    const std::pair<const char*, QString> expected[] = {
+        {"aboutButton", QStringLiteral("Informacje o programie")},
+        {"settingsButton", QStringLiteral("Ustawienia programu")},
+        {"pointCountBar", QStringLiteral("Ilosc punktów funkcji")},
+        {"degreeBar", QStringLiteral("Stopien wielomianu")},
+        {"resultBox", QStringLiteral("Postać wielomianu aproksymujacego")},
+        {"pointGrid", QStringLiteral("Punkty do obilczenia funkcji")},
+    };
+    for (const auto& [name, text] : expected) {
+        SCOPED_TRACE(name);
+        QWidget* control = Child<QWidget>(form.get(), name);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), text);
+    }
+    for (const char* name : {"pointCountBar", "degreeBar", "resultBox", "pointGrid"}) {
+        QWidget* control = Child<QWidget>(form.get(), name);
+        const QList<QLabel*> labels = form->findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [control](QLabel* l) { return l->buddy() == control; }))
+            << name;
+    }
+}
+
+// The program's command line: --help and --version answer on standard
+// output without a window; an unknown option is refused, after Qt has taken
+// its own (-style, -reverse) out. Run with no display at all, as the manual
+// pages are made.
+TEST_F(MainWindowTest, TheCommandLineAnswersHelpAndVersionWithoutADisplay) {
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        const char* output;  // what standard output or error must hold
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--version")}, 0, "dopas 1.5.7.2\n"},
+        {{QStringLiteral("--help")}, 0, "Usage: dopas [options] [FILE]"},
+        {{QStringLiteral("-h")}, 0, "-v, --version"},
+        {{QStringLiteral("--no-such-option")}, 1, "Unknown option 'no-such-option'."},
+        {{QStringLiteral("-style"), QStringLiteral("Fusion"), QStringLiteral("-reverse"), QStringLiteral("--x")},
+         1,
+         "Dopasowik: Unknown option 'x'.\n"},
+        {{QStringLiteral("a.txt"), QStringLiteral("b.txt")}, 1, "only one FILE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(DOPAS_EXECUTABLE), c.arguments);
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), c.exitCode);
+        const QString output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+        EXPECT_TRUE(output.contains(QString::fromUtf8(c.output))) << output.toStdString();
+        EXPECT_FALSE(output.contains(QStringLiteral("'style'")) || output.contains(QStringLiteral("'reverse'")))
+            << output.toStdString();
+    }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs a built tree into temporary prefixes and checks what a desktop
 # takes from it: stripped programs, a menu entry that starts the installed
-# program by its absolute path, the icons at every size, and the AppStream
-# description; desktop-file-validate and appstreamcli judge the two files.
+# program by its absolute path with the file it is given, the icons at every
+# size, the AppStream description and the manual pages;
+# desktop-file-validate and appstreamcli (pedantic) judge the two files.
 #   validate-install.sh BUILD_DIR
 # Exits 77 (skipped) when a validator is not installed.
 set -euo pipefail
@@ -37,8 +38,10 @@ done
 
 desktop="$prefix/share/applications/$id.desktop"
 if [ -f "$desktop" ]; then
-  [ "$(exec_line "$prefix")" = "Exec=\"$prefix/bin/dopas\"" ] ||
-    fail "menu entry does not start $prefix/bin/dopas: $(exec_line "$prefix")"
+  [ "$(exec_line "$prefix")" = "Exec=\"$prefix/bin/dopas\" %f" ] ||
+    fail "menu entry does not start $prefix/bin/dopas with a file: $(exec_line "$prefix")"
+  grep -qx 'MimeType=text/plain;text/csv;text/tab-separated-values;' "$desktop" || fail "menu entry names no file types"
+  grep -qx 'Categories=Education;.*' "$desktop" || fail "menu entry's main category is not Education"
   # Listed in the install manifest, so that uninstalling removes it.
   grep -qxF "$desktop" "$build/install_manifest.txt" || fail "$desktop is not in install_manifest.txt"
   report="$(desktop-file-validate "$desktop" 2>&1)" || true
@@ -61,8 +64,13 @@ done
 
 metainfo="$prefix/share/metainfo/$id.metainfo.xml"
 if [ -f "$metainfo" ]; then
-  appstreamcli validate --no-net --strict "$metainfo" >"$tmp/appstream.txt" 2>&1 ||
+  # --pedantic lists even the smallest remark; there must be none.
+  appstreamcli validate --no-net --strict --pedantic "$metainfo" >"$tmp/appstream.txt" 2>&1 ||
     fail "appstreamcli validate: $(cat "$tmp/appstream.txt")"
+  grep -q -E '^[IWEP]: ' "$tmp/appstream.txt" && fail "appstreamcli validate --pedantic: $(cat "$tmp/appstream.txt")"
+  for tag in '<url type="bugtracker">' '<screenshots>'; do
+    grep -qF "$tag" "$metainfo" || fail "metainfo has no $tag"
+  done
   # The installed tree as a whole: the launchable entry and the icon resolve.
   appstreamcli validate-tree --no-net --strict "$prefix" >"$tmp/tree.txt" 2>&1 ||
     fail "appstreamcli validate-tree: $(cat "$tmp/tree.txt")"
@@ -70,11 +78,23 @@ else
   fail "$metainfo is not installed"
 fi
 
+# The manual pages, where help2man made them.
+if command -v help2man >/dev/null; then
+  for program in dopas dopas-fit; do
+    page="$prefix/share/man/man1/$program.1.gz"
+    if [ -f "$page" ]; then
+      grep -q -F '\-\-version' <<<"$(zcat "$page")" || fail "$page does not describe --version"
+    else
+      fail "$page is not installed"
+    fi
+  done
+fi
+
 # A staged install, as a package build does it: the files go under DESTDIR,
 # the entry names the program where the package puts it.
 DESTDIR="$tmp/stage" cmake --install "$build" --prefix /opt/dopas >/dev/null
 [ -x "$tmp/stage/opt/dopas/bin/dopas" ] || fail "staged install did not put the program under DESTDIR"
-[ "$(exec_line "$tmp/stage/opt/dopas")" = "Exec=/opt/dopas/bin/dopas" ] ||
+[ "$(exec_line "$tmp/stage/opt/dopas")" = "Exec=/opt/dopas/bin/dopas %f" ] ||
   fail "staged menu entry: $(exec_line "$tmp/stage/opt/dopas")"
 
 exit $status

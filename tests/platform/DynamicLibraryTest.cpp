@@ -116,6 +116,68 @@ TEST(DynamicLibrary, SearchesAbsoluteFoldersOfTheSearchPath) {
     EXPECT_TRUE(dopas::LibraryCandidates("./libdopas-copy.so", "").empty());
 }
 
+// A library is loaded only from a file and folder owned by root or the
+// user and writable by nobody else: a planted one is passed over as if it
+// were missing, wherever it lies (beside the program or in a folder of
+// LD_LIBRARY_PATH), and so is a link to one.
+TEST(DynamicLibrary, APlantedLibraryIsPassedOver) {
+    const fs::path dir = FolderWithACopyOfTheMathsLibrary();
+    ASSERT_FALSE(dir.empty());
+    const fs::path library = dir / "libdopas-copy.so";
+    const uid_t user = ::geteuid();
+    const fs::perms safeFolder = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec;
+    const fs::perms safeFile = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                               fs::perms::others_read;
+    struct Case {
+        const char* what;
+        fs::perms folder, file;
+        bool trusted;
+    };
+    const Case cases[] = {
+        {"the user's own, writable by the user only", safeFolder, safeFile, true},
+        {"a folder all may write (1777)", fs::perms::all | fs::perms::sticky_bit, safeFile, false},
+        {"a folder the group may write", safeFolder | fs::perms::group_write, safeFile, false},
+        {"a file others may write", safeFolder, safeFile | fs::perms::others_write, false},
+        {"a file the group may write", safeFolder, safeFile | fs::perms::group_write, false},
+    };
+    const char* saved = std::getenv("LD_LIBRARY_PATH");
+    const std::string savedPath = saved ? saved : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::permissions(dir, c.folder);
+        fs::permissions(library, c.file);
+        EXPECT_EQ(dopas::IsTrustedLibraryFile(library.string(), user), c.trusted);
+        EXPECT_EQ(DynamicLibrary("libdopas-copy.so", dir.string()).IsLoaded(), c.trusted);
+        ASSERT_EQ(::setenv("LD_LIBRARY_PATH", dir.c_str(), 1), 0);
+        EXPECT_EQ(DynamicLibrary("libdopas-copy.so", "/nonexistent").IsLoaded(), c.trusted);
+        if (saved) ::setenv("LD_LIBRARY_PATH", savedPath.c_str(), 1);
+        else ::unsetenv("LD_LIBRARY_PATH");
+    }
+
+    // Owned by another user than root or the one running: passed over.
+    fs::permissions(dir, safeFolder);
+    fs::permissions(library, safeFile);
+    // As root the file is given to "nobody"; otherwise it is read as if by
+    // a third user.
+    if (user == 0) {
+        ASSERT_EQ(::chown(library.c_str(), 65534, 65534), 0);
+    }
+    EXPECT_FALSE(dopas::IsTrustedLibraryFile(library.string(), user == 0 ? 0 : user + 1));
+    if (user == 0) {
+        ASSERT_EQ(::chown(library.c_str(), 0, 0), 0);
+    }
+    // A link in a safe folder to a library in an unsafe one.
+    const fs::path unsafe = dir / "unsafe";
+    fs::create_directory(unsafe);
+    fs::permissions(unsafe, fs::perms::all);
+    fs::copy_file(library, unsafe / "libdopas-real.so");
+    fs::create_symlink(unsafe / "libdopas-real.so", dir / "libdopas-link.so");
+    EXPECT_FALSE(DynamicLibrary("libdopas-link.so", dir.string()).IsLoaded());
+    EXPECT_FALSE(dopas::IsTrustedLibraryFile((dir / "libdopas-missing.so").string(), user));
+    fs::remove_all(dir);
+}
+
 // The folders of the loader's configuration, read as ldconfig reads them.
 TEST(DynamicLibrary, ReadsTheFoldersOfTheLoadersConfiguration) {
     std::string pattern = (fs::temp_directory_path() / "dopas-ldconf-XXXXXX").string();

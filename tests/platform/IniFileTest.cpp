@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <iterator>
 #include <sys/resource.h>
@@ -20,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using dopas::EIniFileException;
-using dopas::TIniFile;
+using dopas::IniFile;
 
 class IniFileTest : public ::testing::Test {
 protected:
@@ -42,7 +43,7 @@ protected:
 };
 
 TEST_F(IniFileTest, FirstWritesMakeTheSectionAndAppendKeys) {
-    TIniFile ini(path_);
+    IniFile ini(path_);
     ini.WriteBool("Ustawienia", "Dane", true);
     EXPECT_EQ(Get(), "[Ustawienia]\r\nDane=1\r\n");
     ini.WriteBool("Ustawienia", "Wersja", false);
@@ -53,12 +54,33 @@ TEST_F(IniFileTest, FirstWritesMakeTheSectionAndAppendKeys) {
     EXPECT_EQ(Get(), "[Ustawienia]\r\nDane=0\r\nWersja=0\r\n");
 }
 
+// Text values: read as they stand (blanks around them dropped), written in
+// place; a missing key is told apart from any value; a value that would
+// not read back the same is refused, the file unchanged.
+TEST_F(IniFileTest, TextValuesAndMissingKeys) {
+    Put("[Ustawienia]\r\nDane=  abc  \r\nWersja=0\r\n");
+    IniFile ini(path_);
+    EXPECT_EQ(ini.FindString("ustawienia", "DANE"), "abc");
+    EXPECT_EQ(ini.FindString("Ustawienia", "Brak"), std::nullopt);
+    EXPECT_EQ(ini.FindBool("Ustawienia", "Dane"), std::nullopt);
+    EXPECT_EQ(ini.FindBool("Ustawienia", "Wersja"), false);
+    EXPECT_EQ(ini.FindBool("Ustawienia", "Brak"), std::nullopt);
+    ini.WriteString("Foldery", "Ostatni", "/a/b");
+    ini.WriteString("Ustawienia", "Dane", "x=y");
+    EXPECT_EQ(Get(), "[Ustawienia]\r\nDane=x=y\r\nWersja=0\r\n[Foldery]\r\nOstatni=/a/b\r\n");
+    for (const char* bad : {"a\nb", "a\rb", " a", "a "}) {
+        EXPECT_THROW(ini.WriteString("Foldery", "Ostatni", bad), EIniFileException) << bad;
+    }
+    EXPECT_EQ(ini.FindString("Foldery", "Ostatni"), "/a/b");
+    EXPECT_EQ(IniFile((dir_ / "none.ini").string()).FindBool("Ustawienia", "Dane"), std::nullopt);
+}
+
 TEST_F(IniFileTest, ReadingWithoutAFileGivesTheDefaultAndCreatesNothing) {
-    const TIniFile ini(path_);
+    const IniFile ini(path_);
     EXPECT_TRUE(ini.ReadBool("Ustawienia", "Dane", true));
     EXPECT_FALSE(ini.ReadBool("Ustawienia", "Dane", false));
     EXPECT_FALSE(fs::exists(path_));
-    EXPECT_TRUE(TIniFile(dir_.string()).ReadBool("Ustawienia", "Dane", true));  // a folder: unreadable
+    EXPECT_TRUE(IniFile(dir_.string()).ReadBool("Ustawienia", "Dane", true));  // a folder: unreadable
 }
 
 // Each value is read once with each default, so that "the default" and
@@ -79,14 +101,14 @@ TEST_F(IniFileTest, ReadsValuesAsWholeNumbers) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         Put(std::string("[Ustawienia]\r\n") + c.line + "\r\n");
-        const TIniFile ini(path_);
+        const IniFile ini(path_);
         EXPECT_EQ(ini.ReadBool("Ustawienia", "Dane", true), c.expect != False);
         EXPECT_EQ(ini.ReadBool("Ustawienia", "Dane", false), c.expect == True);
     }
 }
 
 TEST_F(IniFileTest, FindsTheKeyOnlyInItsSection) {
-    const TIniFile ini(path_);
+    const IniFile ini(path_);
     const struct { const char* file; bool value; } cases[] = {
         {"Dane=0\r\n[Ustawienia]\r\n", true},                   // before any section
         {"[Inne]\r\nDane=0\r\n[Ustawienia]\r\nWersja=0\r\n", true},
@@ -103,7 +125,7 @@ TEST_F(IniFileTest, FindsTheKeyOnlyInItsSection) {
 
 TEST_F(IniFileTest, WritingKeepsEveryOtherLineInPlace) {
     Put("; comment\n[Other]\nDane=0\n\n[Ustawienia]\r\nWersja=2\r\n\r\n[Last]\nx=y");
-    TIniFile ini(path_);
+    IniFile ini(path_);
     ini.WriteBool("Ustawienia", "Dane", true);
     ini.WriteBool("Ustawienia", "Wersja", true);
     EXPECT_EQ(Get(), "; comment\n[Other]\nDane=0\n\n[Ustawienia]\r\nWersja=1\r\nDane=1\r\n\r\n[Last]\nx=y");
@@ -111,14 +133,14 @@ TEST_F(IniFileTest, WritingKeepsEveryOtherLineInPlace) {
 
 TEST_F(IniFileTest, WritingMatchesNamesWithoutRegardToCase) {
     Put("[ustawienia]\r\nDANE=abc\r\n");
-    TIniFile ini(path_);
+    IniFile ini(path_);
     ini.WriteBool("Ustawienia", "Dane", true);
     EXPECT_EQ(Get(), "[ustawienia]\r\nDANE=1\r\n");
 }
 
 TEST_F(IniFileTest, ANewSectionStartsOnALineOfItsOwn) {
     Put("[Other]\r\nk=v");
-    TIniFile ini(path_);
+    IniFile ini(path_);
     ini.WriteBool("Ustawienia", "Dane", false);
     EXPECT_EQ(Get(), "[Other]\r\nk=v\r\n[Ustawienia]\r\nDane=0\r\n");
 
@@ -133,7 +155,7 @@ TEST_F(IniFileTest, AFileThatCannotBeWritten) {
                                     dir_.string()}) {
         SCOPED_TRACE(path);
         try {
-            TIniFile(path).WriteBool("Ustawienia", "Dane", true);
+            IniFile(path).WriteBool("Ustawienia", "Dane", true);
             ADD_FAILURE() << "no error";
         } catch (const EIniFileException& e) {
             EXPECT_EQ(e.what(), "Unable to write to " + path);
@@ -152,7 +174,7 @@ TEST_F(IniFileTest, AnUnreadableFileIsNotOverwritten) {
     std::string whyNot;
     const auto outcome = dopas::test::AsOrdinaryUser([&] {
         try {
-            TIniFile(path_).WriteBool("Ustawienia", "Dane", true);
+            IniFile(path_).WriteBool("Ustawienia", "Dane", true);
             return std::string("written");
         } catch (const EIniFileException& e) {
             return std::string(e.what());
@@ -173,7 +195,7 @@ TEST_F(IniFileTest, WhatIsNoOrdinaryFileGivesTheDefaultsWithoutWaiting) {
     ::alarm(20);
     for (const std::string& path : {path_, zero}) {
         SCOPED_TRACE(path);
-        TIniFile ini(path);
+        IniFile ini(path);
         EXPECT_TRUE(ini.ReadBool("Ustawienia", "Dane", true));
         EXPECT_FALSE(ini.ReadBool("Ustawienia", "Dane", false));
         EXPECT_THROW(ini.WriteBool("Ustawienia", "Dane", true), EIniFileException);
@@ -183,16 +205,16 @@ TEST_F(IniFileTest, WhatIsNoOrdinaryFileGivesTheDefaultsWithoutWaiting) {
     EXPECT_TRUE(fs::is_symlink(zero));
 }
 
-// Only the lines that end within the first TIniFile::kMaxBytes are read; a
+// Only the lines that end within the first IniFile::kMaxBytes are read; a
 // line the limit cuts is not read at all ("Wersja=1" of "Wersja=10" would
 // read as true). A longer file is never written: that would cut it.
 TEST_F(IniFileTest, ReadsOnlyTheHeadOfALongFileAndNeverWritesIt) {
     const std::string head = "[Ustawienia]\r\nDane=0\r\n";
-    const std::string padding(TIniFile::kMaxBytes - head.size() - 10, ';');
+    const std::string padding(IniFile::kMaxBytes - head.size() - 10, ';');
     const std::string cutAtTheLimit = head + padding + "\r\nWersja=10\r\n";
-    ASSERT_EQ(cutAtTheLimit.find("Wersja=1"), TIniFile::kMaxBytes - 8);
+    ASSERT_EQ(cutAtTheLimit.find("Wersja=1"), IniFile::kMaxBytes - 8);
     Put(cutAtTheLimit);
-    TIniFile ini(path_);
+    IniFile ini(path_);
     EXPECT_FALSE(ini.ReadBool("Ustawienia", "Dane", true));
     EXPECT_FALSE(ini.ReadBool("Ustawienia", "Wersja", false));
     EXPECT_TRUE(ini.ReadBool("Ustawienia", "Wersja", true));
@@ -202,7 +224,7 @@ TEST_F(IniFileTest, ReadsOnlyTheHeadOfALongFileAndNeverWritesIt) {
 
     // A file of exactly the limit is read and written whole.
     const std::string atTheLimit = head + padding + "\r\nWersja=1";
-    ASSERT_EQ(atTheLimit.size(), TIniFile::kMaxBytes);
+    ASSERT_EQ(atTheLimit.size(), IniFile::kMaxBytes);
     Put(atTheLimit);
     EXPECT_TRUE(ini.ReadBool("Ustawienia", "Wersja", false));
     ini.WriteBool("Ustawienia", "Wersja", false);
@@ -226,7 +248,7 @@ TEST_F(IniFileTest, AHugeFileIsReadInBoundedMemory) {
         int code = 3;  // no limit
         if (::setrlimit(RLIMIT_AS, &limit) == 0) {
             try {
-                const TIniFile ini(path_);
+                const IniFile ini(path_);
                 code = !ini.ReadBool("Ustawienia", "Dane", true) && ini.ReadBool("Ustawienia", "Wersja", true) ? 0 : 1;
             } catch (...) {
                 code = 2;
