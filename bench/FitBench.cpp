@@ -133,14 +133,16 @@ BENCHMARK_CAPTURE(NormalEquations, engine, &dopas::fit::EliminateForward)->Unit(
 BENCHMARK_CAPTURE(NormalEquations, reference, &reference::EliminateForward)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TriangleOfOnes, engine, &dopas::fit::EliminateForward)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TriangleOfOnes, reference, &reference::EliminateForward)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(TriangleOfOnes, one_thread, &OneThread)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(TriangleOfOnes, two_threads, &TwoThreads)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(NormalEquations, one_thread, &OneThread)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(NormalEquations, two_threads, &TwoThreads)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(TriangleBySize, one_thread, &OneThread)->Arg(80)->Arg(120)->Arg(160)->Arg(250)->Arg(500)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(TriangleBySize, two_threads, &TwoThreads)->Arg(80)->Arg(120)->Arg(160)->Arg(250)->Arg(500)
-    ->Unit(benchmark::kMicrosecond);
+// Wall-clock time: the second thread's work does not show in the calling
+// thread's processor time.
+BENCHMARK_CAPTURE(TriangleOfOnes, one_thread, &OneThread)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TriangleOfOnes, two_threads, &TwoThreads)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(NormalEquations, one_thread, &OneThread)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(NormalEquations, two_threads, &TwoThreads)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TriangleBySize, one_thread, &OneThread)
+    ->Arg(80)->Arg(120)->Arg(160)->Arg(250)->Arg(500)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(TriangleBySize, two_threads, &TwoThreads)
+    ->Arg(80)->Arg(120)->Arg(160)->Arg(250)->Arg(500)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
