@@ -4,6 +4,7 @@
 #include <atomic>
 #include <bit>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -109,7 +110,7 @@ public:
     SharedSteps(double* const* a, int m) : a_(a), m_(m), thread_([this] { Help(); }) {}
 
     ~SharedSteps() {
-        stop_ = true;
+        stop_.store(true, std::memory_order_relaxed);
         posted_.fetch_add(1, std::memory_order_release);
         posted_.notify_one();
         thread_.join();
@@ -163,16 +164,18 @@ private:
         unsigned seen = 0;
         for (;;) {
             seen = Await(posted_, [seen](unsigned posted) { return posted != seen; });
-            if (stop_) return;
+            // A wake-up may be for an earlier step than the last one, whose
+            // rows are all taken: Work then returns at once.
+            if (stop_.load(std::memory_order_relaxed)) return;
             Work(static_cast<int>(claims_.load(std::memory_order_acquire) >> 32));
         }
     }
 
     double* const* a_;
     const int m_;
-    bool stop_ = false;  // written before posted_ is raised, read after
+    std::atomic<bool> stop_{false};        // raised before the last raise of posted_
     std::atomic<unsigned> posted_{0};      // steps posted: wakes the second thread
-    std::atomic<std::uint64_t> claims_{Claim(-1, 0)};  // the step and its next free row
+    std::atomic<std::uint64_t> claims_{Claim(-1, INT_MAX)};  // the step and its next free row
     std::atomic<int> finished_{0};         // rows of the step done (or counted)
     std::atomic<bool> overflow_{false};
     std::thread thread_;  // last: starts once the members above are set
