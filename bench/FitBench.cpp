@@ -140,9 +140,9 @@ BENCHMARK_CAPTURE(TriangleOfOnes, two_threads, &TwoThreads)->UseRealTime()->Unit
 BENCHMARK_CAPTURE(NormalEquations, one_thread, &OneThread)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(NormalEquations, two_threads, &TwoThreads)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TriangleBySize, one_thread, &OneThread)
-    ->Arg(80)->Arg(120)->Arg(160)->Arg(250)->Arg(500)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    ->Arg(120)->Arg(250)->Arg(350)->Arg(500)->Arg(700)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(TriangleBySize, two_threads, &TwoThreads)
-    ->Arg(80)->Arg(120)->Arg(160)->Arg(250)->Arg(500)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    ->Arg(120)->Arg(250)->Arg(350)->Arg(500)->Arg(700)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

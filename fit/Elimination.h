@@ -12,10 +12,13 @@ struct EliminationThreads {
     long minSplitElements = 0;
 };
 
-// Below this degree the second thread costs more than it saves.
-inline constexpr int kTwoThreadDegree = 160;
-// Pivot steps of fewer elements than this run on the calling thread alone.
-inline constexpr long kMinSplitElements = 12000;
+// Below this degree the second thread costs about what it saves (FitBench,
+// the triangle by size: a matrix that fits one core's cache is updated
+// faster there than shared between two cores).
+inline constexpr int kTwoThreadDegree = 400;
+// Pivot steps of fewer elements than this (about 245 rows below the pivot)
+// run on the calling thread alone.
+inline constexpr long kMinSplitElements = 60000;
 
 // What EliminateForward uses for degree m: two threads from kTwoThreadDegree
 // on when the machine has two cores or more, otherwise one.
