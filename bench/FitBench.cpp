@@ -1,6 +1,7 @@
 // The engine beside the literal reference: the whole computation for
 // several sizes with x evenly over [-1, 1], and the forward elimination
-// alone. Each pair runs in one go so that the two can be compared.
+// alone. Each pair runs in one go so that the two can be compared. Then
+// the elimination on one thread beside two, at m = 999 and by size.
 
 #include <benchmark/benchmark.h>
 
@@ -96,14 +97,30 @@ void NormalEquations(benchmark::State& state, void (*eliminate)(double**, int)) 
     Eliminate(state, eliminate, a, m);
 }
 
-void TriangleOfOnes(benchmark::State& state, void (*eliminate)(double**, int)) {
-    const int m = 999;
+std::vector<double> LowerTriangleOfOnes(int m) {
     std::vector<double> a((m + 1) * (m + 2), 0.0);
     for (int r = 0; r <= m; ++r) {
         for (int c = 0; c <= r; ++c) a[r * (m + 2) + c] = 1;
         a[r * (m + 2) + m + 1] = r;
     }
-    Eliminate(state, eliminate, a, m);
+    return a;
+}
+
+void TriangleOfOnes(benchmark::State& state, void (*eliminate)(double**, int)) {
+    const int m = 999;
+    Eliminate(state, eliminate, LowerTriangleOfOnes(m), m);
+}
+
+void OneThread(double** a, int m) { dopas::fit::EliminateForwardOn(a, m, {1, 0}); }
+void TwoThreads(double** a, int m) {
+    dopas::fit::EliminateForwardOn(a, m, {2, dopas::fit::kMinSplitElements});
+}
+
+// The triangle of ones of degree m (the benchmark's argument) on one thread
+// or two: where the second thread starts to pay.
+void TriangleBySize(benchmark::State& state, void (*eliminate)(double**, int)) {
+    const int m = static_cast<int>(state.range(0));
+    Eliminate(state, eliminate, LowerTriangleOfOnes(m), m);
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -116,6 +133,16 @@ BENCHMARK_CAPTURE(NormalEquations, engine, &dopas::fit::EliminateForward)->Unit(
 BENCHMARK_CAPTURE(NormalEquations, reference, &reference::EliminateForward)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TriangleOfOnes, engine, &dopas::fit::EliminateForward)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TriangleOfOnes, reference, &reference::EliminateForward)->Unit(benchmark::kMillisecond);
+// Wall-clock time: the second thread's work does not show in the calling
+// thread's processor time.
+BENCHMARK_CAPTURE(TriangleOfOnes, one_thread, &OneThread)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TriangleOfOnes, two_threads, &TwoThreads)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(NormalEquations, one_thread, &OneThread)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(NormalEquations, two_threads, &TwoThreads)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TriangleBySize, one_thread, &OneThread)
+    ->Arg(120)->Arg(250)->Arg(350)->Arg(500)->Arg(700)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(TriangleBySize, two_threads, &TwoThreads)
+    ->Arg(120)->Arg(250)->Arg(350)->Arg(500)->Arg(700)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,20 +1,18 @@
 #pragma once
-// The chart window "Wykres": the measured points with the fitted curve, and
-// the deviations as bars, on two pages; a readout of the point under the
-// mouse; saving a chart as a picture file (BMP, PNG, SVG or PDF) or copying
-// it to the clipboard. It draws the plot data it is given and redraws
-// whenever the data change.
+// The chart window "Wykres": the function chart (the measured points with
+// the fitted curve) and the deviation chart (the deviations as bars) on two
+// pages; a readout of the point under the mouse in the status bar; the
+// chart menu, which saves the active page's chart as a picture file (BMP,
+// PNG, SVG or PDF) or copies it to the clipboard. The charts draw the plot
+// data they are given, redrawing when the data change, but only what can be
+// seen: nothing while the window is hidden.
 
-#include <QMargins>
-#include <QSharedPointer>
 #include <QWidget>
+#include <memory>
 
 #include "widgets/Dialogs.h"
 
 class QAction;
-class QCPAxisTicker;
-class QCPAxisTickerText;
-class QCPGraph;
 class QCustomPlot;
 class QLabel;
 class QMenu;
@@ -26,10 +24,9 @@ namespace dopas {
 namespace fit {
 struct PlotData;
 }
-class Bar3DPlottable;
 class ChartZoomPan;
-class PointsPlottable;
-class Walls3D;
+class DeviationChart;
+class FunctionChart;
 
 class ChartWindow : public QWidget {
     Q_OBJECT
@@ -44,13 +41,8 @@ public:
     // Text of status bar panel 0 or 1.
     QString PanelText(int index) const;
     // Zoom and pan of the function chart and of the deviation chart.
-    ChartZoomPan* FunctionZoom() const { return functionZoom_; }
-    ChartZoomPan* DeviationZoom() const { return deviationZoom_; }
-
-protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
+    ChartZoomPan* FunctionZoom() const;
+    ChartZoomPan* DeviationZoom() const;
 
 private:
     // Handlers.
@@ -63,44 +55,22 @@ private:
     // Puts the active page's chart on the clipboard as an image.
     void copyChart();
 
-    void PlaceOnWorkArea();
-    void ApplyWantedFrame();
-    QMargins FrameMargins() const;
-    void BuildFunctionChart(QWidget* page);
-    void BuildDeviationChart(QWidget* page);
     void BuildStatusBar();
-    // Run before each redraw: margins, data, ranges and labels follow the
-    // window's size and the series.
-    void PrepareFunctionChart();
-    void PrepareDeviationChart();
-    void UpdateBottomLabels();
+    void ClearReadout();
     void ShowChartMenu(QPoint globalPos);
     QCustomPlot* ActiveChart() const;
 
-    fit::PlotData& plot_;
     QTabWidget* pages_ = nullptr;
-    QCustomPlot* functionChart_ = nullptr;
-    QCustomPlot* deviationChart_ = nullptr;
+    // The plot data outlive the window: each chart stops them calling into
+    // it when it goes, which is before the widgets go.
+    std::unique_ptr<FunctionChart> function_;
+    std::unique_ptr<DeviationChart> deviation_;
     QStatusBar* statusBar_ = nullptr;
     QLabel* panels_[2] = {nullptr, nullptr};
     QMenu* chartMenu_ = nullptr;
     QAction* saveChartAction_ = nullptr;
     QAction* copyChartAction_ = nullptr;
     FileDialog savePictureDialog_;
-
-    PointsPlottable* points_ = nullptr;
-    QCPGraph* curve_ = nullptr;
-    Bar3DPlottable* bars_ = nullptr;
-    Walls3D* walls_ = nullptr;
-    QSharedPointer<QCPAxisTicker> numericTicker_;
-    QSharedPointer<QCPAxisTickerText> labelTicker_;
-    ChartZoomPan* functionZoom_ = nullptr;
-    ChartZoomPan* deviationZoom_ = nullptr;
-    bool curveChanged_ = true;
-    QRect wantedFrame_;       // the outer rectangle, frame included, to show the window in
-    QMargins frameMargins_;   // the frame's widths when the rectangle was last applied
-    bool shownBefore_ = false;
-    bool placing_ = false;    // just shown: the frame may still be arriving
 };
 
 }  // namespace dopas

@@ -21,9 +21,10 @@ QCPRange ScaledAbout(const QCPRange& range, double centre, double factor) {
 
 }  // namespace
 
-ChartZoomPan::ChartZoomPan(QCustomPlot* chart, std::function<void(QPoint)> contextMenu)
+ChartZoomPan::ChartZoomPan(QCustomPlot* chart, std::function<void()> redraw, std::function<void(QPoint)> contextMenu)
     : QObject(chart),
       chart_(chart),
+      redraw_(std::move(redraw)),
       contextMenu_(std::move(contextMenu)),
       band_(new QRubberBand(QRubberBand::Rectangle, chart)) {
     chart->installEventFilter(this);
@@ -45,7 +46,7 @@ void ChartZoomPan::ZoomTo(const QCPRange& x, const QCPRange& y) {
 void ChartZoomPan::UndoZoom() {
     timer_.stop();
     zoomed_ = false;
-    chart_->replot();
+    redraw_();
 }
 
 void ChartZoomPan::AnimationStep() {
@@ -54,7 +55,7 @@ void ChartZoomPan::AnimationStep() {
     chart_->xAxis->setRange(step_ == kAnimationSteps ? toX_ : Between(fromX_, toX_, t));
     chart_->yAxis->setRange(step_ == kAnimationSteps ? toY_ : Between(fromY_, toY_, t));
     if (step_ == kAnimationSteps) timer_.stop();
-    chart_->replot();
+    redraw_();
 }
 
 bool ChartZoomPan::eventFilter(QObject* watched, QEvent* event) {
@@ -100,7 +101,7 @@ void ChartZoomPan::Move(QMouseEvent* event) {
     const double dy = y->pixelToCoord(origin_.y()) - y->pixelToCoord(at.y());
     chart_->xAxis->setRange(panX_.lower + dx, panX_.upper + dx);
     chart_->yAxis->setRange(panY_.lower + dy, panY_.upper + dy);
-    chart_->replot(QCustomPlot::rpQueuedReplot);
+    redraw_();
 }
 
 void ChartZoomPan::Release(QMouseEvent* event) {
@@ -145,7 +146,7 @@ void ChartZoomPan::Wheel(QWheelEvent* event) {
     QCPAxis* y = chart_->yAxis;
     x->setRange(ScaledAbout(x->range(), x->pixelToCoord(at.x()), factor));
     y->setRange(ScaledAbout(y->range(), y->pixelToCoord(at.y()), factor));
-    chart_->replot(QCustomPlot::rpQueuedReplot);
+    redraw_();
 }
 
 }  // namespace dopas

@@ -5,7 +5,9 @@
 // pans; the right button released without a drag opens the context menu;
 // the mouse wheel zooms in (forward) or out (backward) around the pointer.
 // A zoomed or panned chart keeps its ranges until the full view is asked
-// for; otherwise the chart fits its ranges to the data.
+// for; otherwise the chart fits its ranges to the data. Every change of the
+// view asks for a redraw through the function it is given, which queues it
+// (and lets a hidden chart wait): none is drawn inside a handler.
 
 #include <QObject>
 #include <QPoint>
@@ -28,13 +30,13 @@ public:
     // backward divides by it.
     static constexpr double kWheelFactor = 0.85;
 
-    ChartZoomPan(QCustomPlot* chart, std::function<void(QPoint globalPos)> contextMenu);
+    ChartZoomPan(QCustomPlot* chart, std::function<void()> redraw, std::function<void(QPoint globalPos)> contextMenu);
 
     // True while the chart shows ranges of the user's choosing.
     bool Zoomed() const { return zoomed_; }
     // Zooms to the given ranges, animated.
     void ZoomTo(const QCPRange& x, const QCPRange& y);
-    // Back to the ranges that fit the data.
+    // Back to the ranges that fit the data (from the next redraw on).
     void UndoZoom();
     bool Animating() const { return timer_.isActive(); }
 
@@ -49,6 +51,7 @@ private:
     void AnimationStep();
 
     QCustomPlot* chart_;
+    std::function<void()> redraw_;
     std::function<void(QPoint)> contextMenu_;
     QRubberBand* band_;
     Qt::MouseButton button_ = Qt::NoButton;

@@ -48,12 +48,13 @@ QCPRange PointsPlottable::getValueRange(bool& foundRange, QCP::SignDomain, const
 QRect PointsPlottable::clipRect() const { return mParentPlot->viewport(); }
 
 void PointsPlottable::draw(QCPPainter* painter) {
-    const QCPRange visible = keyAxis()->range();
+    const QCPRange visibleX = keyAxis()->range();
+    const QCPRange visibleY = valueAxis()->range();
     applyScattersAntialiasingHint(painter);
     painter->setPen(QPen(Qt::black, 1));
     const double radius = kPointerSize;
     for (const fit::ChartPoint& p : series_.Points()) {
-        if (!visible.contains(p.x)) continue;
+        if (!visibleX.contains(p.x) || !visibleY.contains(p.y)) continue;
         const QPoint centre = PointPixel(keyAxis(), valueAxis(), p.x, p.y);
         painter->setBrush(PointColour(p.colour, colour_));
         painter->drawEllipse(QPointF(centre), radius, radius);

@@ -1,8 +1,10 @@
 #pragma once
 // The measured points on the function chart: a circle per point, each in
 // the point's own stored colour. The circles do not widen the axis ranges
-// (the ranges fit the points' centres) and are not clipped at the plot
-// area's edge.
+// (the ranges fit the points' centres). Only the points inside the plot
+// area are drawn, each whole: a point on the edge of the plot area is not
+// cut, and a point beyond it (as after a zoom) does not spill over the
+// margin.
 
 #include <cstdint>
 #include <qcustomplot.h>

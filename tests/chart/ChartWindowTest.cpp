@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QSvgRenderer>
 #include <QTabWidget>
@@ -443,6 +444,100 @@ TEST_F(ChartWindowTest, ANewComputationClearsTheReadoutAndShowsTheWholeChart) {
     EXPECT_FALSE(form->FunctionZoom()->Zoomed());
     EXPECT_FALSE(form->DeviationZoom()->Zoomed());
     EXPECT_TRUE(FunctionChart()->xAxis->range().contains(150));
+}
+
+// Fills the plot data as a computation does: emptied, then point by point.
+void Compute(dopas::fit::PlotData& plot, int points) {
+    plot.Clear();
+    for (int i = 0; i < points; ++i) {
+        plot.points.AddXY(i, i % 7, std::to_string(i), kRed);
+        plot.curve.AddXY(i, 3, "", kGreen);
+        plot.deviations.AddXY(i, i % 7 - 3, "", kNoOwnColour);
+    }
+}
+
+TEST_F(ChartWindowTest, DrawsOnlyWhatIsSeen) {
+    dopas::fit::PlotData freshPlot;
+    dopas::ChartWindow fresh(freshPlot);
+    fresh.resize(640, 480);
+    QCustomPlot* function = Child<QCustomPlot>(&fresh, "functionChart");
+    QCustomPlot* deviation = Child<QCustomPlot>(&fresh, "deviationChart");
+    QSignalSpy functionRedraws(function, &QCustomPlot::afterReplot);
+    QSignalSpy deviationRedraws(deviation, &QCustomPlot::afterReplot);
+    const auto settle = [] { QTest::qWait(30); };
+
+    // Never opened: computations draw nothing.
+    for (int computation = 0; computation < 3; ++computation) Compute(freshPlot, 40);
+    settle();
+    EXPECT_EQ(functionRedraws.count(), 0);
+    EXPECT_EQ(deviationRedraws.count(), 0);
+
+    // Shown: the chart in view is drawn with the data (as often as the
+    // window's first layout resizes it); the other page's chart waits until
+    // its page is shown, and is then drawn once.
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    settle();
+    EXPECT_GE(functionRedraws.count(), 1);
+    EXPECT_EQ(deviationRedraws.count(), 0);
+    EXPECT_EQ(function->xAxis->range(), QCPRange(0, 39));
+    functionRedraws.clear();
+    Child<QTabWidget>(&fresh, "pages")->setCurrentIndex(1);
+    settle();
+    EXPECT_EQ(deviationRedraws.count(), 1);
+    EXPECT_EQ(deviation->xAxis->range(), QCPRange(-0.5, 39.5));
+
+    // Open: a computation costs one redraw of the chart in view.
+    Compute(freshPlot, 40);
+    settle();
+    EXPECT_EQ(functionRedraws.count(), 0);
+    EXPECT_EQ(deviationRedraws.count(), 2);
+
+    // Zoomed, then closed: a computation draws nothing, and the window
+    // comes back with the whole of the new data.
+    Wheel(deviation, deviation->axisRect()->rect().center(), 120);
+    settle();
+    ASSERT_TRUE(fresh.DeviationZoom()->Zoomed());
+    fresh.close();
+    functionRedraws.clear();
+    deviationRedraws.clear();
+    Compute(freshPlot, 80);
+    settle();
+    EXPECT_EQ(functionRedraws.count(), 0);
+    EXPECT_EQ(deviationRedraws.count(), 0);
+    EXPECT_FALSE(fresh.DeviationZoom()->Zoomed());
+    fresh.show();
+    settle();
+    EXPECT_EQ(functionRedraws.count(), 0);
+    EXPECT_EQ(deviationRedraws.count(), 1);
+    EXPECT_EQ(deviation->xAxis->range(), QCPRange(-0.5, 79.5));
+}
+
+TEST_F(ChartWindowTest, PointsBeyondThePlotAreaAreNeitherDrawnNorHit) {
+    Fill({{0, 0}, {5, 10}, {10, 5}}, {});
+    QCustomPlot* chart = FunctionChart();
+    // In the whole view the highest point stands on the frame, drawn whole.
+    const int frame = chart->axisRect()->top() - 1;  // the row of the frame's top line
+    const QPoint top = PixelOf(plot.points, 1);
+    ASSERT_EQ(top.y(), frame);
+    EXPECT_EQ(chart->toPixmap().toImage().pixelColor(top - QPoint(0, 2)), QColor(Qt::red));
+
+    // Zoomed so that it lies three pixels above the frame, in the margin.
+    const double height = chart->axisRect()->height();
+    ZoomFunctionChart(chart->xAxis->range(), QCPRange(0, 10 * height / (height + 3)));
+    const QPoint above = PixelOf(plot.points, 1);
+    ASSERT_EQ(above.y(), frame - 3);
+    const QImage zoomed = chart->toPixmap().toImage();
+    for (int y = 0; y < frame; ++y) {
+        for (int x = above.x() - 5; x <= above.x() + 5; ++x)
+            EXPECT_NE(zoomed.pixelColor(x, y), QColor(Qt::red)) << x << "," << y;
+    }
+    MoveTo(above);
+    EXPECT_EQ(form->PanelText(0), QString());
+    // The point inside the plot area is drawn and hit as before.
+    EXPECT_EQ(zoomed.pixelColor(PixelOf(plot.points, 2)), QColor(Qt::red));
+    MoveTo(PixelOf(plot.points, 2));
+    EXPECT_EQ(form->PanelText(0), QStringLiteral("Wsp X = 10"));
 }
 
 class ChartWindowSaveTest : public ChartWindowTest {

@@ -1,0 +1,62 @@
+#pragma once
+// The function chart: the measured points as circles in their own colours
+// and the fitted curve as a green line, over the same axes; the bottom axis
+// shows the points' text labels where they do not overlap. Each series of
+// the plot data it draws is one plottable here, on the series layer: a
+// further one (a band around the curve, say) is one more plottable made in
+// the constructor and redrawn when its series changes.
+
+#include <QSharedPointer>
+#include <functional>
+
+#include "chart/ChartView.h"
+
+class QCPAxisTicker;
+class QCPAxisTickerText;
+class QCPGraph;
+
+namespace dopas {
+
+namespace fit {
+class ChartSeries;
+struct PlotData;
+}  // namespace fit
+class PointsPlottable;
+
+// A point of a series under the mouse cursor.
+struct SeriesHit {
+    const fit::ChartSeries* series = nullptr;  // null: nothing is hit
+    int index = -1;
+    bool measured = false;  // a measured point, not a sample of the curve
+};
+
+class FunctionChart : public ChartView {
+    Q_OBJECT
+public:
+    // `newData` runs when the measured points are emptied for a new
+    // computation, once the chart has gone back to the whole view.
+    FunctionChart(QWidget* page, fit::PlotData& plot, std::function<void(QPoint globalPos)> contextMenu,
+                  std::function<void()> newData);
+    ~FunctionChart() override;
+
+    // What lies under `cursor` (in the chart's pixels): a measured point
+    // wins over the curve, whose hit is the left sample of the segment under
+    // the cursor. Only what is drawn counts: points outside the visible x
+    // range, and measured points outside the visible y range, are not hit.
+    SeriesHit HitAt(QPoint cursor) const;
+
+protected:
+    void Prepare() override;
+
+private:
+    void UpdateBottomLabels();
+
+    fit::PlotData& plot_;
+    PointsPlottable* points_ = nullptr;
+    QCPGraph* curve_ = nullptr;
+    bool curveChanged_ = true;  // the curve's samples are to be copied into curve_
+    QSharedPointer<QCPAxisTicker> numericTicker_;
+    QSharedPointer<QCPAxisTickerText> labelTicker_;
+};
+
+}  // namespace dopas
