@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -67,6 +68,33 @@ ChartWindow::ChartWindow(fit::PlotData& plot, QWidget* parent)
     copyChartAction_ = chartMenu_->addAction(GlyphIcon(Glyph::Clipboard), QStringLiteral("Kopiuj wykres"));
     copyChartAction_->setObjectName(QStringLiteral("copyChartAction"));
     Connect(copyChartAction_, &QAction::triggered, this, [this] { copyChart(); });
+    // Both work from the keyboard anywhere in the window too.
+    saveChartAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    copyChartAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    for (QAction* action : {saveChartAction_, copyChartAction_}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setShortcutVisibleInContextMenu(true);
+        addAction(action);
+    }
+    // On the function page, once a fit has been checked, the menu offers the
+    // bands around the curve too; they are off at first, so the chart looks
+    // as it always has.
+    bandSeparator_ = new QAction(this);
+    bandSeparator_->setSeparator(true);
+    confidenceBandAction_ = new QAction(QStringLiteral("Pasmo ufności"), this);
+    confidenceBandAction_->setObjectName(QStringLiteral("confidenceBandAction"));
+    predictionBandAction_ = new QAction(QStringLiteral("Pasmo predykcji"), this);
+    predictionBandAction_->setObjectName(QStringLiteral("predictionBandAction"));
+    for (QAction* action : {confidenceBandAction_, predictionBandAction_}) {
+        action->setCheckable(true);
+        connect(action, &QAction::toggled, this, [this] {
+            function_->ShowBands(confidenceBandAction_->isChecked(), predictionBandAction_->isChecked());
+        });
+    }
+    for (const QKeySequence& keys : {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this] { ShowChartMenuOfKeyboard(); });
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -136,7 +164,17 @@ void ChartWindow::readout() {
                         QString::fromStdString(FloatToStr(hit.series->YValue(hit.index), separator)));
 }
 
-void ChartWindow::ShowChartMenu(QPoint globalPos) { chartMenu_->popup(globalPos); }
+void ChartWindow::ShowChartMenu(QPoint globalPos) {
+    const QList<QAction*> bandActions{bandSeparator_, confidenceBandAction_, predictionBandAction_};
+    for (QAction* action : bandActions) chartMenu_->removeAction(action);
+    if (pages_->currentIndex() == 0 && function_->BandsAvailable()) chartMenu_->addActions(bandActions);
+    chartMenu_->popup(globalPos);
+}
+
+void ChartWindow::ShowChartMenuOfKeyboard() {
+    const QCustomPlot* chart = ActiveChart();
+    ShowChartMenu(chart->mapToGlobal(chart->rect().center()));
+}
 
 QCustomPlot* ChartWindow::ActiveChart() const {
     return pages_->currentIndex() == 0 ? function_->Plot() : deviation_->Plot();

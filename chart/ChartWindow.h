@@ -43,6 +43,8 @@ public:
     // Zoom and pan of the function chart and of the deviation chart.
     ChartZoomPan* FunctionZoom() const;
     ChartZoomPan* DeviationZoom() const;
+    // The function chart, with its bands and the accurate curve.
+    const FunctionChart& Function() const { return *function_; }
 
 private:
     // Handlers.
@@ -58,6 +60,9 @@ private:
     void BuildStatusBar();
     void ClearReadout();
     void ShowChartMenu(QPoint globalPos);
+    // The menu from the keyboard (Shift+F10, the menu key), at the middle of
+    // the active chart.
+    void ShowChartMenuOfKeyboard();
     QCustomPlot* ActiveChart() const;
 
     QTabWidget* pages_ = nullptr;
@@ -70,6 +75,9 @@ private:
     QMenu* chartMenu_ = nullptr;
     QAction* saveChartAction_ = nullptr;
     QAction* copyChartAction_ = nullptr;
+    QAction* bandSeparator_ = nullptr;
+    QAction* confidenceBandAction_ = nullptr;  // "Pasmo ufności", checkable
+    QAction* predictionBandAction_ = nullptr;  // "Pasmo predykcji", checkable
     FileDialog savePictureDialog_;
 };
 

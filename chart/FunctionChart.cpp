@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
+#include <tuple>
 #include <qcustomplot.h>
 
 #include "chart/AxisLabels.h"
 #include "chart/ChartZoomPan.h"
 #include "chart/HitTest.h"
 #include "chart/PointsPlottable.h"
+#include "fit/Intervals.h"
 #include "fit/PlotData.h"
 
 namespace dopas {
@@ -16,6 +19,10 @@ namespace dopas {
 namespace {
 
 const QColor kGreen(0, 128, 0);
+// The bands, light enough for the points and the curve to read over them.
+const QColor kConfidenceFill(0, 128, 0, 60);
+const QColor kPredictionFill(0, 96, 192, 40);
+const QColor kAccurateBlue(0, 0, 160);
 constexpr double kMargin = 0.01;  // of the chart's width and height, on each side
 
 // Points first..last of `series` lie inside the chart's visible x range.
@@ -49,15 +56,43 @@ FunctionChart::FunctionChart(QWidget* page, fit::PlotData& plot, std::function<v
                              std::function<void()> newData)
     : ChartView(page, QStringLiteral("functionChart"), std::move(contextMenu)), plot_(plot) {
     QCustomPlot* chart = Plot();
-    // The series, in drawing order.
+    // The series, in drawing order: the bands under everything, widest first.
+    const auto band = [chart](QColor fill) {
+        QCPGraph* upper = chart->addGraph();
+        QCPGraph* lower = chart->addGraph();
+        for (QCPGraph* edge : {upper, lower}) {
+            edge->setPen(Qt::NoPen);
+            edge->setLineStyle(QCPGraph::lsLine);
+            edge->setScatterStyle(QCPScatterStyle::ssNone);
+            edge->removeFromLegend();
+        }
+        upper->setBrush(fill);
+        upper->setChannelFillGraph(lower);
+        return std::pair{upper, lower};
+    };
+    std::tie(predictionUpper_, predictionLower_) = band(kPredictionFill);
+    std::tie(confidenceUpper_, confidenceLower_) = band(kConfidenceFill);
+    for (QCPGraph* edge : {predictionUpper_, predictionLower_, confidenceUpper_, confidenceLower_}) OnSeriesLayer(edge);
     points_ = new PointsPlottable(chart->xAxis, chart->yAxis, plot_.points, Qt::red);
+    points_->removeFromLegend();
     curve_ = chart->addGraph();
     curve_->setPen(QPen(kGreen, 2));
     curve_->setLineStyle(QCPGraph::lsLine);
     curve_->setScatterStyle(QCPScatterStyle::ssNone);
     curve_->setAntialiased(true);
+    curve_->setName(QStringLiteral("Wielomian z raportu"));
+    accurateCurve_ = chart->addGraph();
+    accurateCurve_->setPen(QPen(kAccurateBlue, 2, Qt::DashLine));
+    accurateCurve_->setLineStyle(QCPGraph::lsLine);
+    accurateCurve_->setScatterStyle(QCPScatterStyle::ssNone);
+    accurateCurve_->setAntialiased(true);
+    accurateCurve_->setName(QStringLiteral("Dopasowanie dokładne"));
     OnSeriesLayer(points_);
     OnSeriesLayer(curve_);
+    OnSeriesLayer(accurateCurve_);
+    chart->legend->setVisible(false);
+    chart->legend->setFont(chart->xAxis->tickLabelFont());
+    chart->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
 
     numericTicker_ = chart->xAxis->ticker();
     labelTicker_.reset(new QCPAxisTickerText);
@@ -75,6 +110,11 @@ FunctionChart::FunctionChart(QWidget* page, fit::PlotData& plot, std::function<v
     });
     plot_.curve.SetOnChange([this] {
         curveChanged_ = true;
+        accurateChanged_ = true;
+        Redraw();
+    });
+    plot_.accurate.SetOnChange([this] {
+        accurateChanged_ = true;
         Redraw();
     });
 }
@@ -83,6 +123,59 @@ FunctionChart::~FunctionChart() {
     // The plot data outlive the chart: stop them calling into it.
     plot_.points.SetOnChange({});
     plot_.curve.SetOnChange({});
+    plot_.accurate.SetOnChange({});
+}
+
+void FunctionChart::ShowBands(bool confidence, bool prediction) {
+    if (confidence == confidenceShown_ && prediction == predictionShown_) return;
+    confidenceShown_ = confidence;
+    predictionShown_ = prediction;
+    accurateChanged_ = true;
+    Redraw();
+}
+
+bool FunctionChart::BandsAvailable() const {
+    const fit::AccurateFit* fit = plot_.accurate.Fit();
+    return fit && fit->HasModel();
+}
+
+bool FunctionChart::ConfidenceBandDrawn() const { return !confidenceUpper_->data()->isEmpty(); }
+bool FunctionChart::PredictionBandDrawn() const { return !predictionUpper_->data()->isEmpty(); }
+bool FunctionChart::AccurateCurveDrawn() const { return !accurateCurve_->data()->isEmpty(); }
+
+void FunctionChart::UpdateAccurateSeries() {
+    const fit::AccurateFit* fit = plot_.accurate.Fit();
+    const bool withModel = fit && fit->HasModel();
+    std::optional<fit::IntervalBands> bands;
+    if (withModel && (confidenceShown_ || predictionShown_)) bands.emplace(*fit, fit::kDefaultConfidenceLevel);
+    const bool confidence = bands && bands->Exist() && confidenceShown_;
+    const bool prediction = bands && bands->Exist() && predictionShown_;
+    const bool accurateCurve = withModel && plot_.accurate.ReportUnreliable();
+
+    QVector<double> x, value, confidenceLow, confidenceHigh, predictionLow, predictionHigh;
+    if (confidence || prediction || accurateCurve) {
+        for (const fit::ChartPoint& p : plot_.curve.Points()) {
+            const double v = fit->Value(p.x);
+            if (!std::isfinite(v)) continue;
+            x.push_back(p.x);
+            value.push_back(v);
+            if (bands && bands->Exist()) {
+                const fit::HalfWidths half = bands->At(p.x);
+                confidenceLow.push_back(v - half.confidence);
+                confidenceHigh.push_back(v + half.confidence);
+                predictionLow.push_back(v - half.prediction);
+                predictionHigh.push_back(v + half.prediction);
+            }
+        }
+    }
+    const QVector<double> none;
+    confidenceUpper_->setData(confidence ? x : none, confidence ? confidenceHigh : none, true);
+    confidenceLower_->setData(confidence ? x : none, confidence ? confidenceLow : none, true);
+    predictionUpper_->setData(prediction ? x : none, prediction ? predictionHigh : none, true);
+    predictionLower_->setData(prediction ? x : none, prediction ? predictionLow : none, true);
+    accurateCurve_->setData(accurateCurve ? x : none, accurateCurve ? value : none, true);
+    // The legend tells the two curves apart, only when both are drawn.
+    Plot()->legend->setVisible(accurateCurve);
 }
 
 void FunctionChart::Prepare() {
@@ -98,6 +191,10 @@ void FunctionChart::Prepare() {
         }
         curve_->setData(x, y, true);
         curveChanged_ = false;
+    }
+    if (accurateChanged_) {
+        UpdateAccurateSeries();
+        accurateChanged_ = false;
     }
     if (!Zoom()->Zoomed()) chart->rescaleAxes();
     const bool textLabels = plot_.points.Count() > 0 && !plot_.points.Point(0).label.empty();

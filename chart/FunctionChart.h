@@ -45,16 +45,42 @@ public:
     // range, and measured points outside the visible y range, are not hit.
     SeriesHit HitAt(QPoint cursor) const;
 
+    // The shaded bands around the curve, from the accurate fit at 95 %: of
+    // the mean response (confidence) and of one new measurement
+    // (prediction). Off at first; the readout never looks at them.
+    void ShowBands(bool confidence, bool prediction);
+    bool ConfidenceBandShown() const { return confidenceShown_; }
+    // A checked fit is there to draw bands from.
+    bool BandsAvailable() const;
+    bool PredictionBandShown() const { return predictionShown_; }
+    // What the chart draws beside the report's series now: the bands that
+    // are on and exist, and (when the report is unreliable) the accurate
+    // curve with its legend.
+    bool ConfidenceBandDrawn() const;
+    bool PredictionBandDrawn() const;
+    bool AccurateCurveDrawn() const;
+
 protected:
     void Prepare() override;
 
 private:
     void UpdateBottomLabels();
+    // Fills the bands and the accurate curve at the curve's samples, or
+    // empties those not drawn (so that they take no part in the axes).
+    void UpdateAccurateSeries();
 
     fit::PlotData& plot_;
     PointsPlottable* points_ = nullptr;
     QCPGraph* curve_ = nullptr;
     bool curveChanged_ = true;  // the curve's samples are to be copied into curve_
+    QCPGraph* confidenceUpper_ = nullptr;  // filled down to confidenceLower_
+    QCPGraph* confidenceLower_ = nullptr;
+    QCPGraph* predictionUpper_ = nullptr;  // filled down to predictionLower_
+    QCPGraph* predictionLower_ = nullptr;
+    QCPGraph* accurateCurve_ = nullptr;    // dashed, when the report is unreliable
+    bool confidenceShown_ = false;
+    bool predictionShown_ = false;
+    bool accurateChanged_ = true;  // the bands and the accurate curve are to be filled anew
     QSharedPointer<QCPAxisTicker> numericTicker_;
     QSharedPointer<QCPAxisTickerText> labelTicker_;
 };

@@ -33,6 +33,14 @@ void PlotData::Clear() {
     points.Clear();
     curve.Clear();
     deviations.Clear();
+    accurate.Clear();
+}
+
+void AccurateOverlay::Set(std::shared_ptr<const AccurateFit> fit, bool reportUnreliable) {
+    if (!fit && !fit_) return;
+    fit_ = std::move(fit);
+    reportUnreliable_ = fit_ && reportUnreliable;
+    if (onChange_) onChange_();
 }
 
 }  // namespace dopas::fit

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "fit/AccurateFit.h"
 #include "fit/Fit.h"
 
 namespace dopas::fit {
@@ -40,13 +42,32 @@ private:
     std::function<void()> onChange_;
 };
 
+// The accurate fit of the report's points, once the report has been
+// checked against it: the chart draws its confidence and prediction bands
+// from it and, when the report is unreliable, its curve beside the report's.
+class AccurateOverlay {
+public:
+    void Set(std::shared_ptr<const AccurateFit> fit, bool reportUnreliable);
+    void Clear() { Set(nullptr, false); }
+    const AccurateFit* Fit() const { return fit_.get(); }
+    bool ReportUnreliable() const { return reportUnreliable_; }
+    void SetOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
+
+private:
+    std::shared_ptr<const AccurateFit> fit_;
+    bool reportUnreliable_ = false;
+    std::function<void()> onChange_;
+};
+
 struct PlotData {
     ChartSeries points;      // the measured points
     ChartSeries curve;       // the fitted polynomial, sampled
     ChartSeries deviations;  // P(x) - y at each point
+    AccurateOverlay accurate;
 
     ChartSeries& Of(Series series);
-    // Empties the three series, in the order points, curve, deviations.
+    // Empties the three series, in the order points, curve, deviations, and
+    // forgets the accurate fit.
     void Clear();
 };
 

@@ -495,6 +495,7 @@ void MainWindow::CheckReport(const fit::Points& points, const std::vector<double
         if (run != checkRun_) return;  // a newer computation has been made since
         resultBox_->SetWarning(WarningOf(check));
         statistics_->ShowFit(points, check.accurate, !check.reliable);
+        plot_.accurate.Set(std::make_shared<const fit::AccurateFit>(check.accurate), !check.reliable);
         // A check that ends after the table changed still belongs to the
         // report on screen; the window says the table holds other points.
         if (pointsChangedSinceCompute_) statistics_->MarkPointsChanged();

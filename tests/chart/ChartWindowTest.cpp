@@ -29,7 +29,9 @@
 
 #include "chart/Bar3DPlottable.h"
 #include "chart/ChartZoomPan.h"
+#include "chart/FunctionChart.h"
 #include "chart/PointsPlottable.h"
+#include "fit/AccurateFit.h"
 #include "fit/PlotData.h"
 #include "platform/Errors.h"
 #include "support/FindChild.h"
@@ -689,6 +691,92 @@ TEST_F(ChartWindowTest, CopyPutsTheActivePagesChartOnTheClipboard) {
     EXPECT_EQ(copied.size(), DeviationChart()->size());
     const QRect plotArea = DeviationChart()->axisRect()->rect();
     EXPECT_EQ(copied.pixelColor(plotArea.left() + 2, plotArea.center().y()), QColor(83, 136, 179));
+}
+
+}  // namespace
+
+namespace {
+
+// The bands from the accurate fit: off at first (the chart looks as it
+// always has), each switched on in the chart's menu; the accurate curve
+// with its legend stands beside the report's only when the report is
+// unreliable; the readout never reads the bands.
+TEST_F(ChartWindowTest, BandsAndTheAccurateCurveFromTheMenu) {
+    const std::vector<double> x{0, 1, 2, 3, 4}, y{1, 3, 2, 5, 4};
+    std::vector<std::pair<double, double>> points, curve;
+    for (std::size_t i = 0; i < x.size(); ++i) points.emplace_back(x[i], y[i]);
+    for (int i = 0; i <= 40; ++i) curve.emplace_back(i / 10.0, 0.8 * (i / 10.0) + 1.4);
+    Fill(points, curve);
+    const QCPRange wholeY = FunctionChart()->yAxis->range();
+    auto fit = std::make_shared<const dopas::fit::AccurateFit>(dopas::fit::FitAccurately(x, y, 1));
+    plot.accurate.Set(fit, false);
+    Redraw();
+    const dopas::FunctionChart& chart = form->Function();
+    EXPECT_FALSE(chart.ConfidenceBandDrawn());
+    EXPECT_FALSE(chart.PredictionBandDrawn());
+    EXPECT_FALSE(chart.AccurateCurveDrawn());
+    EXPECT_EQ(FunctionChart()->yAxis->range(), wholeY);
+
+    auto* confidence = Child<QAction>(form.get(), "confidenceBandAction");
+    auto* prediction = Child<QAction>(form.get(), "predictionBandAction");
+    EXPECT_EQ(confidence->text(), QStringLiteral("Pasmo ufności"));
+    EXPECT_EQ(prediction->text(), QStringLiteral("Pasmo predykcji"));
+    confidence->trigger();
+    Redraw();
+    EXPECT_TRUE(chart.ConfidenceBandDrawn());
+    EXPECT_FALSE(chart.PredictionBandDrawn());
+    prediction->trigger();
+    Redraw();
+    EXPECT_TRUE(chart.PredictionBandDrawn());
+    // The prediction band is the wider: the axes take it in.
+    EXPECT_GT(FunctionChart()->yAxis->range().size(), wholeY.size());
+    // Half-way between points, inside the bands but on no point or curve: no readout.
+    MoveTo(QPoint(FunctionChart()->xAxis->coordToPixel(0.5),
+                  FunctionChart()->yAxis->coordToPixel(0.8 * 0.5 + 1.4 + 1.0)));
+    EXPECT_EQ(form->PanelText(0), QString());
+
+    // An unreliable report: the accurate curve, dashed, with a legend.
+    plot.accurate.Set(fit, true);
+    Redraw();
+    EXPECT_TRUE(chart.AccurateCurveDrawn());
+    EXPECT_TRUE(FunctionChart()->legend->visible());
+    // A new computation forgets the fit: nothing drawn from it.
+    plot.Clear();
+    Redraw();
+    EXPECT_FALSE(chart.ConfidenceBandDrawn());
+    EXPECT_FALSE(chart.AccurateCurveDrawn());
+    EXPECT_FALSE(FunctionChart()->legend->visible());
+}
+
+// The chart's menu and its commands from the keyboard.
+TEST_F(ChartWindowTest, TheMenuAndItsCommandsFromTheKeyboard) {
+    Fill({{0, 1}, {1, 3}}, {{0, 1}, {1, 3}});
+    form->activateWindow();
+    auto* menu = Child<QMenu>(form.get(), "chartMenu");
+    QTest::keyClick(form.get(), Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(menu->isVisible());
+    EXPECT_EQ(menu->actions().size(), 2);  // no fit checked: no bands to offer
+    menu->hide();
+    // With a checked fit the function page's menu offers the bands; the
+    // deviation page's does not.
+    plot.accurate.Set(std::make_shared<const dopas::fit::AccurateFit>(dopas::fit::FitAccurately({0, 1, 2}, {1, 3, 2}, 1)),
+                      false);
+    QTest::keyClick(form.get(), Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(menu->isVisible());
+    EXPECT_TRUE(menu->actions().contains(Child<QAction>(form.get(), "confidenceBandAction")));
+    EXPECT_TRUE(menu->actions().contains(Child<QAction>(form.get(), "predictionBandAction")));
+    menu->hide();
+    Child<QTabWidget>(form.get(), "pages")->setCurrentIndex(1);
+    QTest::keyClick(form.get(), Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(menu->isVisible());
+    EXPECT_EQ(menu->actions().size(), 2);
+    menu->hide();
+    Child<QTabWidget>(form.get(), "pages")->setCurrentIndex(0);
+    EXPECT_EQ(Child<QAction>(form.get(), "saveChartAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(Child<QAction>(form.get(), "copyChartAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(form.get(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
 }
 
 }  // namespace
