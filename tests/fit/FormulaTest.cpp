@@ -165,8 +165,9 @@ TEST(Formula, EveryFormReproducesTheFitAtEveryPoint) {
             for (double x : c.x) worst = std::max(worst, std::fabs(formula.At(x) - fit.Value(x)));
             EXPECT_LE(worst, 1e-9 * largestY);
             // The number of the other separator never appears in a sheet formula.
-            if (form.kind == FormulaKind::Sheet)
+            if (form.kind == FormulaKind::Sheet) {
                 EXPECT_EQ(text->find(form.separator == ',' ? '.' : ','), std::string::npos);
+            }
             EXPECT_EQ(text->find("(x - ") != std::string::npos || text->find("(x + ") != std::string::npos ||
                           text->find("(A1-") != std::string::npos || text->find("(A1+") != std::string::npos,
                       c.centred);

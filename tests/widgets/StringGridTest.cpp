@@ -223,7 +223,9 @@ TEST_F(StringGridTest, TypingAfterASecondClickEditsExactlyThatCell) {
         EXPECT_EQ(grid->Cell(col, 1), QStringLiteral("71"));
         EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr) << "an editor is left open";
         for (int other = 1; other <= 3; ++other) {
-            if (other != col) EXPECT_EQ(grid->Cell(other, 1), QString::number(other));
+            if (other != col) {
+                EXPECT_EQ(grid->Cell(other, 1), QString::number(other));
+            }
             EXPECT_EQ(grid->Cell(other, 2), QString::number(90 - other));
         }
         grid->SetCell(col, 1, QString::number(col));
