@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     }
     dopas::SetTitle(productName);
     // The desktop entry the window belongs to (on Wayland, for its icon).
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.dopasowik"));
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(dopas::config::kAppId));
     QApplication::setWindowIcon(dopas::GlyphIcon(dopas::Glyph::Application));
     dopas::LoadQtPolishTranslation();
 

@@ -16,14 +16,16 @@ namespace {
 // SVG measures in CSS pixels of 1/96 inch; a PDF page in points of 1/72 inch.
 constexpr int kSvgResolution = 96;
 constexpr int kPdfResolution = 72;
+constexpr double kPdfMarginMm = 10;
 
 // Draws the chart on a vector device whose page has the chart's size in the
 // device's units: the chart's (white) background, then every layer, laid
 // out for the chart's own size, one chart pixel to one unit.
-bool DrawVectors(QCustomPlot* chart, QPaintDevice* device) {
+bool DrawVectors(QCustomPlot* chart, QPaintDevice* device, const QRect& viewport = QRect()) {
     QCPPainter painter;
     if (!painter.begin(device)) return false;
     painter.setMode(QCPPainter::pmVectorized);
+    if (!viewport.isNull()) painter.setViewport(viewport);
     painter.setWindow(QRect(QPoint(0, 0), chart->size()));
     // White where the chart paints nothing, as in the bitmap.
     painter.fillRect(QRect(QPoint(0, 0), chart->size()), Qt::white);
@@ -56,6 +58,8 @@ QByteArray Svg(QCustomPlot* chart, QString& error) {
     return {};
 }
 
+// A PDF document of one A4 landscape page: the chart as large as the page's
+// margins allow, its proportions kept, centred.
 QByteArray Pdf(QCustomPlot* chart, QString& error) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -64,10 +68,14 @@ QByteArray Pdf(QCustomPlot* chart, QString& error) {
         QPdfWriter writer(&buffer);
         writer.setResolution(kPdfResolution);
         writer.setTitle(QStringLiteral("Wykres"));
-        writer.setPageLayout(QPageLayout(
-            QPageSize(QSizeF(chart->size()), QPageSize::Point, QString(), QPageSize::ExactMatch),
-            QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        if (!DrawVectors(chart, &writer)) {
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                         QMarginsF(kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm),
+                                         QPageLayout::Millimeter));
+        const QRect area = writer.pageLayout().paintRectPixels(kPdfResolution);
+        QSize fitted = chart->size();
+        fitted.scale(area.size(), Qt::KeepAspectRatio);
+        const QRect target(QPoint((area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2), fitted);
+        if (!DrawVectors(chart, &writer, target)) {
             error = QStringLiteral("the PDF document could not be drawn");
             return {};
         }
@@ -78,7 +86,8 @@ QByteArray Pdf(QCustomPlot* chart, QString& error) {
 }  // namespace
 
 QString ChartFileFilter() {
-    return QStringLiteral("Bitmaps (*.bmp);;PNG (*.png);;SVG (*.svg);;PDF (*.pdf)");
+    // "Bitmaps (*.bmp)" is the program's own text, kept as it always was.
+    return QStringLiteral("Bitmaps (*.bmp);;Obraz PNG (*.png);;Rysunek SVG (*.svg);;Dokument PDF (*.pdf)");
 }
 
 ChartFormat ChartFormatOf(const QString& fileName) {

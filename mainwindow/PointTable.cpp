@@ -160,6 +160,12 @@ PointTable::PointTable(StringGrid* grid, QWidget* window, config::Settings& sett
     window_->installEventFilter(this);
 }
 
+PointTable::~PointTable() {
+    // The history goes with the table's children, after this destructor, and
+    // tells of it (canUndoChanged): nothing of the table may hear that.
+    QObject::disconnect(undoStack_, nullptr, nullptr, nullptr);
+}
+
 void PointTable::BuildMenu() {
     menu_ = new QMenu(window_);
     menu_->setObjectName(QStringLiteral("gridMenu"));

@@ -48,6 +48,7 @@ public:
     // Ctrl+S) and takes files dropped on it. `saveDialog` is shared with the
     // result export, so each offers the name last chosen in either.
     PointTable(StringGrid* grid, QWidget* window, config::Settings& settings, FileDialog& saveDialog);
+    ~PointTable() override;
 
     int PointCount() const;
     QString Cell(int point, Row row) const;

@@ -659,12 +659,12 @@ TEST_F(ChartWindowSaveTest, TheNamesExtensionChoosesTheTypeAndEachTypeHoldsTheCh
             svg.render(&painter);
         } else if (FileType(bytes) == QLatin1String("pdf")) {
             EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
-            // A page of the chart's size in points.
+            // An A4 landscape page (842 x 595 points), the chart within its margins.
             const QRegularExpression mediaBox(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"));
             const QRegularExpressionMatch box = mediaBox.match(QString::fromLatin1(bytes));
             ASSERT_TRUE(box.hasMatch());
-            EXPECT_DOUBLE_EQ(box.captured(1).toDouble(), size.width());
-            EXPECT_DOUBLE_EQ(box.captured(2).toDouble(), size.height());
+            EXPECT_NEAR(box.captured(1).toDouble(), 842, 1);
+            EXPECT_NEAR(box.captured(2).toDouble(), 595, 1);
             continue;
         } else {
             ASSERT_TRUE(picture.loadFromData(bytes, c.type));
