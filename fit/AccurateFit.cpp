@@ -376,6 +376,16 @@ void CheckPoints(const std::vector<double>& x, const std::vector<double>& y) {
     if (x.size() != y.size()) throw std::invalid_argument("x and y differ in number");
 }
 
+// What every fit needs of its input: x and y of equal, non-zero count, all
+// finite, and a degree of at least 0.
+void CheckFitInput(const std::vector<double>& x, const std::vector<double>& y, int degree) {
+    CheckPoints(x, y);
+    if (x.empty()) throw std::invalid_argument("no points");
+    if (degree < 0) throw std::invalid_argument("negative degree");
+    for (std::size_t i = 0; i < x.size(); ++i)
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i])) throw std::invalid_argument("a point is not finite");
+}
+
 }  // namespace
 
 // The recurrence and the coordinates of the fit in the basis, with what maps
@@ -434,11 +444,7 @@ AccurateFit FitAccurately(const Points& points, int degree, const std::atomic<bo
 
 AccurateFit FitAccurately(const std::vector<double>& x, const std::vector<double>& y, int degree,
                           const std::atomic<bool>* cancelled) {
-    CheckPoints(x, y);
-    if (x.empty()) throw std::invalid_argument("no points");
-    if (degree < 0) throw std::invalid_argument("negative degree");
-    for (std::size_t i = 0; i < x.size(); ++i)
-        if (!std::isfinite(x[i]) || !std::isfinite(y[i])) throw std::invalid_argument("a point is not finite");
+    CheckFitInput(x, y, degree);
 
     AccurateFit fit;
     fit.degree = degree;
@@ -768,11 +774,7 @@ Reliability JudgeReport(const std::vector<double>& x, const std::vector<double>&
 NestedFits FitNested(const Points& points, int maxDegree) {
     const std::vector<double>& x = points.x;
     const std::vector<double>& y = points.y;
-    CheckPoints(x, y);
-    if (x.empty()) throw std::invalid_argument("no points");
-    if (maxDegree < 0) throw std::invalid_argument("negative degree");
-    for (std::size_t i = 0; i < x.size(); ++i)
-        if (!std::isfinite(x[i]) || !std::isfinite(y[i])) throw std::invalid_argument("a point is not finite");
+    CheckFitInput(x, y, maxDegree);
 
     NestedFits fits;
     const int n = static_cast<int>(x.size());
