@@ -105,9 +105,11 @@ struct ReportCheck {
     bool reliable = true;
 };
 
-ReportCheck CheckAgainstAccurateFit(const fit::Points& points, int degree, const std::vector<double>& reported) {
+// Throws fit::FitCancelled when `cancelled` is seen set.
+ReportCheck CheckAgainstAccurateFit(const fit::Points& points, int degree, const std::vector<double>& reported,
+                                    const std::atomic<bool>* cancelled = nullptr) {
     ReportCheck check;
-    check.accurate = fit::FitAccurately(points, degree);
+    check.accurate = fit::FitAccurately(points, degree, cancelled);
     check.reliable = fit::JudgeReport(points, reported, check.accurate).reliable;
     return check;
 }
@@ -499,7 +501,6 @@ void MainWindow::CheckReport(const fit::Points& points, const std::vector<double
         // A check that ends after the table changed still belongs to the
         // report on screen; the window says the table holds other points.
         if (pointsChangedSinceCompute_) statistics_->MarkPointsChanged();
-        ReturnFreeMemory();
     };
     if (degree_ <= kCheckAtOnceDegree) {
         show(CheckAgainstAccurateFit(points, degree_, reported));
@@ -513,16 +514,13 @@ void MainWindow::CheckReport(const fit::Points& points, const std::vector<double
         watcher->deleteLater();
         const std::optional<ReportCheck> check = watcher->result();
         if (check) RunHandler([&] { show(*check); });
-        // A superseded check's arrays were freed on its pool thread too.
+        // The check's arrays were freed on its pool thread, superseded or not.
         ReturnFreeMemory();
     });
     const int degree = degree_;
     watcher->setFuture(QtConcurrent::run([points, degree, reported, cancel]() -> std::optional<ReportCheck> {
         try {
-            ReportCheck check;
-            check.accurate = fit::FitAccurately(points, degree, cancel.get());
-            check.reliable = fit::JudgeReport(points, reported, check.accurate).reliable;
-            return check;
+            return CheckAgainstAccurateFit(points, degree, reported, cancel.get());
         } catch (const fit::FitCancelled&) {
             return std::nullopt;
         }

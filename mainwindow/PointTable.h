@@ -67,7 +67,6 @@ public:
     // While locked the points cannot change: no typing, load, clear, undo,
     // redo, paste, import or drop; copying and saving them still work.
     void SetLocked(bool locked);
-    bool Locked() const { return locked_; }
 
 signals:
     // The table needs this many points shown (the main window's count).

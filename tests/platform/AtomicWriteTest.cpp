@@ -29,6 +29,7 @@
 #include "platform/Errors.h"
 #include "platform/FileHandle.h"
 #include "platform/LineReader.h"
+#include "support/Outcome.h"
 #include "support/Unprivileged.h"
 
 namespace {
@@ -88,15 +89,6 @@ protected:
         for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
-    }
-    // "ok", or "exception: " and the message of the error `action` threw.
-    static std::string Outcome(const std::function<void()>& action) {
-        try {
-            action();
-            return "ok";
-        } catch (const std::exception& e) {
-            return std::string("exception: ") + e.what();
-        }
     }
     static std::string CreateError(const std::string& path, const std::string& reason) {
         return "exception: Cannot create file \"" + path + "\". " + reason;
@@ -337,41 +329,9 @@ TEST_F(AtomicWriteTest, ASaveInPlaceOnAFullDiskLeavesThePreviousFile) {
 // What `body` returned, run in a child process; "killed by signal N" when
 // the child was ended by a signal.
 std::string InChild(const std::function<std::string()>& body) {
-    int channel[2];
-    if (::pipe(channel) != 0) return "pipe failed";
-    const pid_t child = ::fork();
-    if (child < 0) return "fork failed";
-    if (child == 0) {
-        ::close(channel[0]);
-        std::string answer;
-        try {
-            answer = body();
-        } catch (const std::exception& e) {
-            answer = std::string("exception: ") + e.what();
-        }
-        for (size_t at = 0; at < answer.size();) {
-            const ssize_t written = ::write(channel[1], answer.data() + at, answer.size() - at);
-            if (written <= 0) break;
-            at += static_cast<size_t>(written);
-        }
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    std::string answer;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) != 0;) {
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        answer.append(buffer, static_cast<size_t>(got));
-    }
-    ::close(channel[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
-    return answer;
+    std::string whyNot;
+    const std::optional<std::string> answer = dopas::test::InChild(body, whyNot);
+    return answer ? *answer : whyNot;
 }
 
 // Sets a file's times an hour back.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/Errors.h"
+#include "support/Outcome.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -22,15 +23,6 @@ class LineReaderTest : public ::testing::Test {
 protected:
     std::string PathOf(const std::string& name) const { return dir_.File(name); }
     void Put(const std::string& path, const std::string& bytes) const { std::ofstream(path, std::ios::binary) << bytes; }
-    // "ok", or "exception: " and the message of the error `action` threw.
-    static std::string Outcome(const std::function<void()>& action) {
-        try {
-            action();
-            return "ok";
-        } catch (const std::exception& e) {
-            return std::string("exception: ") + e.what();
-        }
-    }
     static Lines Stream(const std::string& path) {
         Lines lines;
         const long long count = dopas::ForEachLine(path, std::string::npos,

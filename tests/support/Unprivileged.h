@@ -43,20 +43,11 @@ inline std::optional<std::string> AsOrdinaryUser(const std::function<std::string
     return AsUser(kNobody, kNobody, {}, body, whyNot);
 }
 
-inline std::optional<std::string> AsUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
-                                         const std::function<std::string()>& body, std::string& whyNot) {
-    const auto run = [&body]() -> std::string {
-        try {
-            return body();
-        } catch (const std::exception& e) {
-            return std::string("exception: ") + e.what();
-        }
-    };
-    if (::geteuid() != 0) {
-        whyNot = "only root can become another user";
-        return std::nullopt;
-    }
-
+// What `body` returned, run in a forked child process (with no test
+// framework or static destructors run there): "exception: " and the message
+// for an exception it threw, "killed by signal N" when a signal ended the
+// child. Empty, with the reason in `whyNot`, when no child could be made.
+inline std::optional<std::string> InChild(const std::function<std::string()>& body, std::string& whyNot) {
     int channel[2];
     if (::pipe(channel) != 0) {
         whyNot = std::string("pipe: ") + std::strerror(errno);
@@ -72,16 +63,17 @@ inline std::optional<std::string> AsUser(uid_t uid, gid_t gid, const std::vector
     if (child == 0) {
         ::close(channel[0]);
         std::string answer;
-        if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
-            answer = std::string("\x01") + "cannot become user " + std::to_string(uid) + ": " + std::strerror(errno);
-        else
-            answer = run();
+        try {
+            answer = body();
+        } catch (const std::exception& e) {
+            answer = std::string("exception: ") + e.what();
+        }
         for (std::size_t at = 0; at < answer.size();) {
             const ssize_t written = ::write(channel[1], answer.data() + at, answer.size() - at);
             if (written <= 0) break;
             at += static_cast<std::size_t>(written);
         }
-        ::_exit(0);  // no test framework or static destructors in the child
+        ::_exit(0);
     }
     ::close(channel[1]);
     std::string answer;
@@ -97,9 +89,26 @@ inline std::optional<std::string> AsUser(uid_t uid, gid_t gid, const std::vector
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!WIFEXITED(status)) return "child ended by signal " + std::to_string(WTERMSIG(status));
-    if (answer.starts_with('\x01')) {
-        whyNot = answer.substr(1);
+    if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+    return answer;
+}
+
+inline std::optional<std::string> AsUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
+                                         const std::function<std::string()>& body, std::string& whyNot) {
+    if (::geteuid() != 0) {
+        whyNot = "only root can become another user";
+        return std::nullopt;
+    }
+    // A child that cannot give up root says so behind a \x01.
+    const std::optional<std::string> answer = InChild(
+        [&]() -> std::string {
+            if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                return std::string("\x01") + "cannot become user " + std::to_string(uid) + ": " + std::strerror(errno);
+            return body();
+        },
+        whyNot);
+    if (answer && answer->starts_with('\x01')) {
+        whyNot = answer->substr(1);
         return std::nullopt;
     }
     return answer;
