@@ -21,7 +21,6 @@
 #include <QStatusBar>
 #include <QSvgRenderer>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 #include <QXmlStreamReader>
@@ -36,6 +35,7 @@
 #include "platform/Errors.h"
 #include "support/FindChild.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
 #include "support/TestApplication.h"
 
 namespace {
@@ -544,8 +544,8 @@ TEST_F(ChartWindowTest, PointsBeyondThePlotAreaAreNeitherDrawnNorHit) {
 
 class ChartWindowSaveTest : public ChartWindowTest {
 protected:
-    QString PathIn(const QString& name) const { return dir.filePath(name); }
-    QTemporaryDir dir;
+    QString PathIn(const QString& name) const { return QString::fromStdString(dir.File(name.toStdString())); }
+    TempDir dir;
     ScriptedDialogs dialogs;
 };
 
@@ -596,7 +596,7 @@ TEST_F(ChartWindowSaveTest, SavesTheDeviationChartWhenItsPageIsActive) {
 TEST_F(ChartWindowSaveTest, CancelSavesNothing) {
     SaveChart();
     EXPECT_EQ(dialogs.fileRequests.size(), 1u);
-    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    EXPECT_TRUE(QDir(QString::fromStdString(dir.Path())).isEmpty());
 }
 
 TEST_F(ChartWindowSaveTest, UncreatableFileThrowsAndChangesNothing) {
@@ -612,7 +612,7 @@ TEST_F(ChartWindowSaveTest, UncreatableFileThrowsAndChangesNothing) {
     // The path and the system's reason, not "Unknown error".
     EXPECT_EQ(dialogs.messages[0].text, "Cannot create file \"" + path + "\". " + QString::fromLocal8Bit(std::strerror(ENOTDIR)) + ".");
     EXPECT_EQ(dialogs.messages[0].icon, dopas::MsgIcon::Error);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("plain-file")});
+    EXPECT_EQ(QDir(QString::fromStdString(dir.Path())).entryList(QDir::Files), QStringList{QStringLiteral("plain-file")});
     EXPECT_EQ(Pages()->currentIndex(), 0);
 }
 

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -16,6 +15,7 @@
 #include "dialogs/SettingsDialog.h"
 #include "support/FindChild.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
 #include "support/TestApplication.h"
 
 namespace {
@@ -27,8 +27,7 @@ class SettingsWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TestApplication();
-        ASSERT_TRUE(dir.isValid());
-        UseExeDir(dir.path());
+        UseExeDir(QString::fromStdString(dir.Path()));
     }
 
     // The settings of a program whose executable lies in `path`; the layout
@@ -51,12 +50,11 @@ protected:
     // Makes the file unwritable even for root: the executable's directory
     // becomes a path below a regular file.
     void BreakExeDir() {
-        QFile blocker(dir.filePath("blocker"));
-        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-        UseExeDir(dir.filePath("blocker"));
+        const std::string blocker = dir.Write("blocker", "");
+        UseExeDir(QString::fromStdString(blocker));
     }
 
-    QTemporaryDir dir;
+    TempDir dir;
     ScriptedDialogs dialogs;
     dopas::config::Settings settings{std::string()};
 };
@@ -157,7 +155,7 @@ TEST_F(SettingsWindowTest, FailedWriteIsReportedAndUserChoosesToRetryOrLeave) {
     EXPECT_TRUE(settings.SeriesLayout()) << "Dane was not written, so the layout in force stays";
 
     // Another try once the directory is usable again.
-    UseExeDir(dir.path());
+    UseExeDir(QString::fromStdString(dir.Path()));
     form.close();
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(settings.SeriesLayout());

@@ -10,7 +10,6 @@
 #include <QAccessible>
 #include <QProcess>
 #include <QStyle>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -28,6 +27,7 @@
 #include "platform/DecimalSeparator.h"
 #include "support/FindChild.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
 #include "support/TestApplication.h"
 #include "widgets/ScrollBar.h"
 #include "widgets/StringGrid.h"
@@ -42,7 +42,6 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TestApplication();
-        ASSERT_TRUE(dir.isValid());
     }
 
     void TearDown() override {
@@ -51,17 +50,17 @@ protected:
     }
 
     void WriteIni(const char* contents) {
-        QFile file(dir.filePath(QStringLiteral("dopas.ini")));
+        QFile file(PathIn(QStringLiteral("dopas.ini")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(contents);
     }
 
     void PlaceLibrary(const char* path) {
-        ASSERT_TRUE(QFile::copy(QString::fromUtf8(path), dir.filePath(QStringLiteral("kestro.dll"))));
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(path), PathIn(QStringLiteral("kestro.dll"))));
     }
 
     bool Start() {
-        const std::string exeDir = dir.path().toStdString() + "/";
+        const std::string exeDir = dir.File("");
         settings = std::make_unique<dopas::config::Settings>(exeDir);
         form = std::make_unique<dopas::MainWindow>(*settings, plot, exeDir);
         return form->Start();
@@ -98,7 +97,9 @@ protected:
     void Compute() const { Button("computeButton")->click(); }
     int ScrollBarHeight() const { return form->style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
 
-    QTemporaryDir dir;
+    QString PathIn(const QString& name) const { return QString::fromStdString(dir.File(name.toStdString())); }
+
+    TempDir dir;
     ScriptedDialogs dialogs;
     dopas::fit::PlotData plot;
     std::unique_ptr<dopas::config::Settings> settings;
@@ -133,8 +134,8 @@ TEST_F(MainWindowTest, StartUpReadsTheSettingsAndAsksTheVersionCheck) {
         SCOPED_TRACE(c.what);
         TearDown();
         dialogs.messages.clear();
-        QFile::remove(dir.filePath(QStringLiteral("dopas.ini")));
-        QFile::remove(dir.filePath(QStringLiteral("kestro.dll")));
+        QFile::remove(PathIn(QStringLiteral("dopas.ini")));
+        QFile::remove(PathIn(QStringLiteral("kestro.dll")));
         SetUp();
         if (c.ini) WriteIni(c.ini);
         if (c.library) PlaceLibrary(c.library);
@@ -156,7 +157,7 @@ TEST_F(MainWindowTest, StartUpReadsTheSettingsAndAsksTheVersionCheck) {
             EXPECT_EQ(form->PointCount(), 0);
         }
         // Reading never creates the file.
-        EXPECT_EQ(QFile::exists(dir.filePath(QStringLiteral("dopas.ini"))), c.ini != nullptr);
+        EXPECT_EQ(QFile::exists(PathIn(QStringLiteral("dopas.ini"))), c.ini != nullptr);
     }
 }
 
@@ -441,7 +442,7 @@ TEST_F(MainWindowTest, TheOtherWindowsOpenAnyNumberOfTimes) {
 // The real program, placed beside a library that answers 1, ends at once
 // without showing anything.
 TEST_F(MainWindowTest, TheProgramEndsAtOnceWhenTheVersionCheckSaysSo) {
-    const QString program = dir.filePath(QStringLiteral("dopas"));
+    const QString program = PathIn(QStringLiteral("dopas"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(DOPAS_EXECUTABLE), program));
     QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner);
     PlaceLibrary(DOPAS_KESTRO_ANSWER1);
@@ -449,8 +450,8 @@ TEST_F(MainWindowTest, TheProgramEndsAtOnceWhenTheVersionCheckSaysSo) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // The user's settings and the system's defaults of this test alone.
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), dir.filePath(QStringLiteral("defaults")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), PathIn(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), PathIn(QStringLiteral("defaults")));
     process.setProcessEnvironment(environment);
     process.start(program, {});
     ASSERT_TRUE(process.waitForFinished(20000));
@@ -512,7 +513,7 @@ TEST_F(MainWindowTest, TheCommandLineAnswersHelpAndVersionWithoutADisplay) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.remove(QStringLiteral("DISPLAY"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), PathIn(QStringLiteral("config")));
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(DOPAS_EXECUTABLE), c.arguments);
         ASSERT_TRUE(process.waitForFinished(20000));

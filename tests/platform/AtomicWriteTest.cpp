@@ -30,6 +30,7 @@
 #include "platform/FileHandle.h"
 #include "platform/LineReader.h"
 #include "support/Outcome.h"
+#include "support/TempDir.h"
 #include "support/Unprivileged.h"
 
 namespace {
@@ -45,45 +46,33 @@ const std::string kOdchylka1250 = "odchy\xb3ka";
 class AtomicWriteTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "dopas-textfile-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         // The journal of rewrites in place goes to a folder of the test's,
         // where every user may make a folder of their own (UseOwnJournal).
-        std::string state = (fs::temp_directory_path() / "dopas-state-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(state.data()), nullptr);
-        state_ = state;
-        ASSERT_EQ(::chmod(state_.c_str(), 01777), 0);
+        ASSERT_EQ(::chmod(state_.Path().c_str(), 01777), 0);
         if (const char* previous = std::getenv("XDG_STATE_HOME")) previousState_ = previous;
-        ::setenv("XDG_STATE_HOME", state_.c_str(), 1);
+        ::setenv("XDG_STATE_HOME", state_.Path().c_str(), 1);
     }
     void TearDown() override {
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(dir_);
-        fs::remove_all(state_);
         if (previousState_) ::setenv("XDG_STATE_HOME", previousState_->c_str(), 1);
         else ::unsetenv("XDG_STATE_HOME");
     }
     // In a process that has become another user: its journal in a folder of
     // its own.
     void UseOwnJournal() const {
-        ::setenv("XDG_STATE_HOME", (state_ / std::to_string(::geteuid())).c_str(), 1);
+        ::setenv("XDG_STATE_HOME", state_.File(std::to_string(::geteuid())).c_str(), 1);
     }
     // The journals left in the user's journal folder.
     static Lines Journals() {
         const std::string folder = dopas::SaveJournalFolder();
         return fs::exists(folder) ? EntriesOf(folder) : Lines{};
     }
-    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+    std::string PathOf(const std::string& name) const { return dir_.File(name); }
     static void Put(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
     }
-    static std::string Get(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    static std::string Get(const std::string& path) { return TempDir::Read(path); }
     // Names in the folder, to see that no temporary file stays behind.
-    Lines Entries() const { return EntriesOf(dir_); }
+    Lines Entries() const { return EntriesOf(dir_.Path()); }
     static Lines EntriesOf(const fs::path& folder) {
         Lines names;
         for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
@@ -94,8 +83,8 @@ protected:
         return "exception: Cannot create file \"" + path + "\". " + reason;
     }
 
-    fs::path dir_;
-    fs::path state_;
+    TempDir dir_;
+    TempDir state_;
     std::optional<std::string> previousState_;
 };
 
@@ -175,7 +164,7 @@ TEST_F(AtomicWriteTest, AFileThatCannotBeCreatedReportsTheSystemsReason) {
     const struct { std::string path; int error; } cases[] = {
         {PathOf("no-such-folder/out.txt"), ENOENT},
         {PathOf("plain/out.txt"), ENOTDIR},
-        {dir_.string(), EISDIR},
+        {dir_.Path(), EISDIR},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -210,7 +199,7 @@ TEST_F(AtomicWriteTest, AFailedWriteLeavesThePreviousFileWhole) {
 // Permission bits bind only a user other than root: run as root, the
 // saves are made by a child process that has become "nobody".
 TEST_F(AtomicWriteTest, PermissionsOfTheUser) {
-    ASSERT_TRUE(dopas::test::GiveToOrdinaryUser(dir_.string()));
+    ASSERT_TRUE(dopas::test::GiveToOrdinaryUser(dir_.Path()));
     const std::string readOnly = PathOf("read-only.txt");
     Put(readOnly, "keep");
     ASSERT_TRUE(dopas::test::GiveToOrdinaryUser(readOnly));
@@ -229,7 +218,7 @@ TEST_F(AtomicWriteTest, PermissionsOfTheUser) {
 
     // A writable file in a folder that takes no new file is rewritten in
     // place, longer or shorter; a new file there cannot be made.
-    ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(dir_.Path().c_str(), 0555), 0);
     const auto inPlace = dopas::test::AsOrdinaryUser([&] {
         UseOwnJournal();
         std::string log = Outcome([&] { dopas::WriteLines(writable, {"new", "and longer"}); });
@@ -278,7 +267,7 @@ TEST_F(AtomicWriteTest, ASaveInPlaceOnAFullDiskLeavesThePreviousFile) {
         std::string path;
         ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
     } unmount{disk};
-    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dir_.Path().c_str(), 0755), 0);
 
     // A folder of root's that "nobody" may not add to, holding nobody's
     // file of 100 points.
@@ -484,7 +473,7 @@ TEST_F(AtomicWriteTest, AKilledSaveLeavesTheWholeOldOrTheWholeNewFile) {
 // another member of a shared file's group may not, and writes it in place.
 TEST_F(AtomicWriteTest, ASavedFileKeepsOwnerGroupModeAttributesAndLinks) {
     if (::geteuid() != 0) GTEST_SKIP() << "files of other users need root";
-    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dir_.Path().c_str(), 0755), 0);
     const std::string rootSaves = PathOf("given.txt");
     Put(rootSaves, "old");
     ASSERT_EQ(::chown(rootSaves.c_str(), 1234, 1234), 0);
@@ -539,7 +528,7 @@ TEST_F(AtomicWriteTest, ASavedFileKeepsOwnerGroupModeAttributesAndLinks) {
 // written but not replaced: it is rewritten in place and stays theirs.
 TEST_F(AtomicWriteTest, AnotherUsersFileInAStickyFolderIsWrittenInPlace) {
     if (::geteuid() != 0) GTEST_SKIP() << "files of other users need root";
-    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dir_.Path().c_str(), 0755), 0);
     const std::string sticky = PathOf("sticky");
     fs::create_directory(sticky);
     ASSERT_EQ(::chmod(sticky.c_str(), 01777), 0);

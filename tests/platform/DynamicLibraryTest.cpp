@@ -9,21 +9,20 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "support/TempDir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using dopas::DynamicLibrary;
 using CosFunction = double (*)(double);
 
-// A fresh folder holding a copy of the system's maths library under a name
-// of our own, "libdopas-copy.so".
-fs::path FolderWithACopyOfTheMathsLibrary() {
+// Copies the system's maths library into the folder under a name of our
+// own, "libdopas-copy.so".
+bool CopyTheMathsLibraryInto(const TempDir& folder) {
     Dl_info info {};
-    if (::dladdr(reinterpret_cast<void*>(static_cast<CosFunction>(&::cos)), &info) == 0) return {};
-    std::string pattern = (fs::temp_directory_path() / "dopas-dl-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return {};
-    fs::copy_file(info.dli_fname, fs::path(pattern) / "libdopas-copy.so");
-    return pattern;
+    if (::dladdr(reinterpret_cast<void*>(static_cast<CosFunction>(&::cos)), &info) == 0) return false;
+    return fs::copy_file(info.dli_fname, folder.File("libdopas-copy.so"));
 }
 
 TEST(DynamicLibrary, LoadsASystemLibraryByItsBareName) {
@@ -44,8 +43,9 @@ TEST(DynamicLibrary, AMissingLibraryIsNotLoaded) {
 // A copy of the system's maths library under a name of our own is found in
 // the preferred folder, but never in the current one.
 TEST(DynamicLibrary, LooksInThePreferredFolderAndNeverInTheCurrentOne) {
-    const fs::path dir = FolderWithACopyOfTheMathsLibrary();
-    ASSERT_FALSE(dir.empty());
+    const TempDir folder;
+    ASSERT_TRUE(CopyTheMathsLibraryInto(folder));
+    const fs::path dir = folder.Path();
 
     for (const std::string& preferred : {dir.string(), dir.string() + "/"}) {
         const DynamicLibrary library("libdopas-copy.so", preferred);
@@ -63,7 +63,6 @@ TEST(DynamicLibrary, LooksInThePreferredFolderAndNeverInTheCurrentOne) {
     }
     EXPECT_FALSE(DynamicLibrary("./libdopas-copy.so", "").IsLoaded());
     fs::current_path(previous);
-    fs::remove_all(dir);
 }
 
 // The loader reads an empty element of LD_LIBRARY_PATH as the current
@@ -76,18 +75,18 @@ TEST(DynamicLibrary, AnEmptyElementOfTheSearchPathIsNotTheCurrentFolder) {
     const char* saved = std::getenv("LD_LIBRARY_PATH");
     const std::string savedPath = saved ? saved : "";
     ASSERT_EQ(::setenv("LD_LIBRARY_PATH", "/nonexistent/lib:", 1), 0);
-    const fs::path dir = FolderWithACopyOfTheMathsLibrary();
-    ASSERT_FALSE(dir.empty());
+    const TempDir folder;
+    ASSERT_TRUE(CopyTheMathsLibraryInto(folder));
+    const fs::path dir = folder.Path();
     EXPECT_EXIT(
         {
             fs::current_path(dir);
             const bool loaded = DynamicLibrary("libdopas-copy.so", "/nonexistent").IsLoaded();
             fs::current_path("/");
-            fs::remove_all(dir);
+            fs::remove_all(dir);  // exit() skips the destructors
             std::exit(loaded ? 1 : 0);
         },
         testing::ExitedWithCode(0), "");
-    fs::remove_all(dir);
     if (saved) ::setenv("LD_LIBRARY_PATH", savedPath.c_str(), 1);
     else ::unsetenv("LD_LIBRARY_PATH");
     GTEST_FLAG_SET(death_test_style, savedStyle);
@@ -96,8 +95,9 @@ TEST(DynamicLibrary, AnEmptyElementOfTheSearchPathIsNotTheCurrentFolder) {
 // An absolute folder of LD_LIBRARY_PATH is searched, read when the library
 // is loaded; the candidates are absolute paths only.
 TEST(DynamicLibrary, SearchesAbsoluteFoldersOfTheSearchPath) {
-    const fs::path dir = FolderWithACopyOfTheMathsLibrary();
-    ASSERT_FALSE(dir.empty());
+    const TempDir folder;
+    ASSERT_TRUE(CopyTheMathsLibraryInto(folder));
+    const fs::path dir = folder.Path();
     const char* saved = std::getenv("LD_LIBRARY_PATH");
     const std::string savedPath = saved ? saved : "";
     ASSERT_EQ(::setenv("LD_LIBRARY_PATH", (":lib:" + dir.string() + "/").c_str(), 1), 0);
@@ -108,7 +108,6 @@ TEST(DynamicLibrary, SearchesAbsoluteFoldersOfTheSearchPath) {
     }
     if (saved) ::setenv("LD_LIBRARY_PATH", savedPath.c_str(), 1);
     else ::unsetenv("LD_LIBRARY_PATH");
-    fs::remove_all(dir);
 
     ASSERT_FALSE(candidates.empty());
     EXPECT_EQ(candidates.front(), (dir / "libdopas-copy.so").string());
@@ -121,8 +120,9 @@ TEST(DynamicLibrary, SearchesAbsoluteFoldersOfTheSearchPath) {
 // were missing, wherever it lies (beside the program or in a folder of
 // LD_LIBRARY_PATH), and so is a link to one.
 TEST(DynamicLibrary, APlantedLibraryIsPassedOver) {
-    const fs::path dir = FolderWithACopyOfTheMathsLibrary();
-    ASSERT_FALSE(dir.empty());
+    const TempDir folder;
+    ASSERT_TRUE(CopyTheMathsLibraryInto(folder));
+    const fs::path dir = folder.Path();
     const fs::path library = dir / "libdopas-copy.so";
     const uid_t user = ::geteuid();
     const fs::perms safeFolder = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -175,14 +175,12 @@ TEST(DynamicLibrary, APlantedLibraryIsPassedOver) {
     fs::create_symlink(unsafe / "libdopas-real.so", dir / "libdopas-link.so");
     EXPECT_FALSE(DynamicLibrary("libdopas-link.so", dir.string()).IsLoaded());
     EXPECT_FALSE(dopas::IsTrustedLibraryFile((dir / "libdopas-missing.so").string(), user));
-    fs::remove_all(dir);
 }
 
 // The folders of the loader's configuration, read as ldconfig reads them.
 TEST(DynamicLibrary, ReadsTheFoldersOfTheLoadersConfiguration) {
-    std::string pattern = (fs::temp_directory_path() / "dopas-ldconf-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
+    const TempDir folder;
+    const fs::path dir = folder.Path();
     fs::create_directory(dir / "conf.d");
     std::ofstream(dir / "ld.so.conf") << "# comment\n  /opt/one/lib/  # and a trailing one\n"
                                          "relative/lib\n\ninclude conf.d/*.conf /missing/*.conf\n"
@@ -195,7 +193,6 @@ TEST(DynamicLibrary, ReadsTheFoldersOfTheLoadersConfiguration) {
 
     const std::vector<std::string> folders =
         dopas::SystemLibraryFolders("/opt/env::lib;$ORIGIN/x;/opt/env2//:/opt/env", (dir / "ld.so.conf").string());
-    fs::remove_all(dir);
     const std::vector<std::string> expectedStart = {"/opt/env", "/opt/env2", "/opt/one/lib", "/opt/a",
                                                     "/opt/nested", "/opt/b", "/opt/typed"};
     ASSERT_GT(folders.size(), expectedStart.size());

@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <optional>
 #include <fstream>
-#include <iterator>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/Errors.h"
+#include "support/TempDir.h"
 #include "support/Unprivileged.h"
 
 namespace {
@@ -25,21 +25,11 @@ using dopas::IniFile;
 
 class IniFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "dopas-ini-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        path_ = (dir_ / "dopas.ini").string();
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     void Put(const std::string& bytes) const { std::ofstream(path_, std::ios::binary) << bytes; }
-    std::string Get() const {
-        std::ifstream in(path_, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string Get() const { return TempDir::Read(path_); }
 
-    fs::path dir_;
-    std::string path_;
+    TempDir dir_;
+    std::string path_ = dir_.File("dopas.ini");
 };
 
 TEST_F(IniFileTest, FirstWritesMakeTheSectionAndAppendKeys) {
@@ -72,7 +62,7 @@ TEST_F(IniFileTest, TextValuesAndMissingKeys) {
         EXPECT_THROW(ini.WriteString("Foldery", "Ostatni", bad), EIniFileException) << bad;
     }
     EXPECT_EQ(ini.FindString("Foldery", "Ostatni"), "/a/b");
-    EXPECT_EQ(IniFile((dir_ / "none.ini").string()).FindBool("Ustawienia", "Dane"), std::nullopt);
+    EXPECT_EQ(IniFile(dir_.File("none.ini")).FindBool("Ustawienia", "Dane"), std::nullopt);
 }
 
 TEST_F(IniFileTest, ReadingWithoutAFileGivesTheDefaultAndCreatesNothing) {
@@ -80,7 +70,7 @@ TEST_F(IniFileTest, ReadingWithoutAFileGivesTheDefaultAndCreatesNothing) {
     EXPECT_TRUE(ini.ReadBool("Ustawienia", "Dane", true));
     EXPECT_FALSE(ini.ReadBool("Ustawienia", "Dane", false));
     EXPECT_FALSE(fs::exists(path_));
-    EXPECT_TRUE(IniFile(dir_.string()).ReadBool("Ustawienia", "Dane", true));  // a folder: unreadable
+    EXPECT_TRUE(IniFile(dir_.Path()).ReadBool("Ustawienia", "Dane", true));  // a folder: unreadable
 }
 
 // Each value is read once with each default, so that "the default" and
@@ -150,9 +140,9 @@ TEST_F(IniFileTest, ANewSectionStartsOnALineOfItsOwn) {
 }
 
 TEST_F(IniFileTest, AFileThatCannotBeWritten) {
-    std::ofstream(dir_ / "plain") << "x";
-    for (const std::string& path : {(dir_ / "missing" / "dopas.ini").string(), (dir_ / "plain" / "dopas.ini").string(),
-                                    dir_.string()}) {
+    dir_.Write("plain", "x");
+    for (const std::string& path : {dir_.File("missing/dopas.ini"), dir_.File("plain/dopas.ini"),
+                                    dir_.Path()}) {
         SCOPED_TRACE(path);
         try {
             IniFile(path).WriteBool("Ustawienia", "Dane", true);
@@ -168,7 +158,7 @@ TEST_F(IniFileTest, AFileThatCannotBeWritten) {
 // root, the write is made by a child process that has become "nobody".
 TEST_F(IniFileTest, AnUnreadableFileIsNotOverwritten) {
     Put("[Ustawienia]\r\nWersja=0\r\n");
-    ASSERT_TRUE(dopas::test::GiveToOrdinaryUser(dir_.string()));
+    ASSERT_TRUE(dopas::test::GiveToOrdinaryUser(dir_.Path()));
     ASSERT_TRUE(dopas::test::GiveToOrdinaryUser(path_));
     ASSERT_EQ(::chmod(path_.c_str(), 0200), 0);
     std::string whyNot;
@@ -190,7 +180,7 @@ TEST_F(IniFileTest, AnUnreadableFileIsNotOverwritten) {
 // alarm ends a test that waits) and is never written.
 TEST_F(IniFileTest, WhatIsNoOrdinaryFileGivesTheDefaultsWithoutWaiting) {
     ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
-    const std::string zero = (dir_ / "zero.ini").string();
+    const std::string zero = dir_.File("zero.ini");
     fs::create_symlink("/dev/zero", zero);
     ::alarm(20);
     for (const std::string& path : {path_, zero}) {

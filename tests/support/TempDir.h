@@ -8,18 +8,34 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dopas-io-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "dopas-test-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary directory");
         path_ = pattern;
     }
-    ~TempDir() { std::filesystem::remove_all(path_); }
+    // Tests take rights away from folders to provoke failures; the owner's
+    // rights come back first so that everything can go. Never throws.
+    ~TempDir() {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, error);
+        for (auto entry = fs::recursive_directory_iterator(path_, error);
+             !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+            std::error_code ignored;
+            if (entry->is_directory(ignored) && !entry->is_symlink(ignored)) {
+                fs::permissions(entry->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+            }
+        }
+        fs::remove_all(path_, error);
+    }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
+    std::string Path() const { return path_.string(); }
     std::string File(const std::string& name) const { return (path_ / name).string(); }
 
     std::string Write(const std::string& name, const std::string& bytes) const {

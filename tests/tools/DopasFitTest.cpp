@@ -4,6 +4,7 @@
 
 #include "fit/IntervalsFixture.h"
 #include "support/NistSet.h"
+#include "support/TempDir.h"
 
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -33,13 +34,6 @@ struct Outcome {
     std::string out, err;
 };
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -49,29 +43,20 @@ std::vector<std::string> Lines(const std::string& text) {
 
 class DopasFit : public testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("dopas-fit-test-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // A data file of these lines, each ended by CR LF.
     std::string File(const std::string& name, const std::vector<std::string>& lines) {
-        const fs::path path = dir_ / name;
-        std::ofstream out(path, std::ios::binary);
-        for (const std::string& line : lines) out << line << "\r\n";
-        return path.string();
+        std::string bytes;
+        for (const std::string& line : lines) bytes += line + "\r\n";
+        return dir_.Write(name, bytes);
     }
 
     // Runs the command with these arguments (and environment assignments in
     // front), after the shell text `before` (a pipe into it, a change of folder).
     Outcome Run(const std::string& arguments, const std::string& environment = "LC_ALL=C.UTF-8",
                 const std::string& before = "") {
-        const fs::path errFile = dir_ / "stderr";
+        const std::string errFile = dir_.File("stderr");
         const std::string command = before + "env " + environment + " '" DOPAS_FIT_COMMAND "' " + arguments + " 2>'" +
-                                    errFile.string() + "'";
+                                    errFile + "'";
         Outcome outcome;
         FILE* pipe = ::popen(command.c_str(), "r");
         if (!pipe) return outcome;
@@ -79,11 +64,11 @@ protected:
         for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) outcome.out.append(buffer, n);
         const int status = ::pclose(pipe);
         outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.err = ReadAll(errFile);
+        outcome.err = TempDir::Read(errFile);
         return outcome;
     }
 
-    fs::path dir_;
+    TempDir dir_;
 };
 
 const std::vector<std::string> kExampleSeries = {"0", "1", "2", "3", "1", "2", "2", "4"};
@@ -169,7 +154,7 @@ TEST_F(DopasFit, TellsHowManyValuesWereReplacedAndWhereTheFirstIs) {
 // a named pipe give the same result as the file itself.
 TEST_F(DopasFit, ReadsStandardInputAndPipes) {
     const std::string file = File("series.txt", kExampleSeries);
-    const std::string fifo = (dir_ / "fifo").string();
+    const std::string fifo = dir_.File("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const struct {
         std::string arguments, before;
@@ -203,7 +188,7 @@ TEST_F(DopasFit, APipeIsCopiedWhereATemporaryFileCanGo) {
     std::vector<std::string> unusable = {"/nonexistent/tmp", regularFile};
     std::string fullDisk;
     if (::geteuid() == 0) {
-        fullDisk = (dir_ / "full").string();
+        fullDisk = dir_.File("full");
         fs::create_directory(fullDisk);
         if (::mount("tmpfs", fullDisk.c_str(), "tmpfs", 0, "size=64k") == 0) {
             std::ofstream filler(fullDisk + "/filler", std::ios::binary);
@@ -225,9 +210,9 @@ TEST_F(DopasFit, APipeIsCopiedWhereATemporaryFileCanGo) {
 
     const std::string limit = "ulimit -f 1000; ";
     const std::string tooLarge = std::strerror(EFBIG);
-    const Outcome limited = Run("1 -", "LC_ALL=C.UTF-8 TMPDIR='" + dir_.string() + "'", limit + pipe);
+    const Outcome limited = Run("1 -", "LC_ALL=C.UTF-8 TMPDIR='" + dir_.Path() + "'", limit + pipe);
     EXPECT_EQ(limited.exitCode, 3);
-    EXPECT_EQ(limited.err, "Cannot copy \"standard input\" to a temporary file in \"" + dir_.string() + "\". " +
+    EXPECT_EQ(limited.err, "Cannot copy \"standard input\" to a temporary file in \"" + dir_.Path() + "\". " +
                                tooLarge + ".\n");
     const Outcome nowhere = Run("1 -", "LC_ALL=C.UTF-8 TMPDIR=/nonexistent/tmp", limit + pipe);
     EXPECT_EQ(nowhere.exitCode, 3);
@@ -238,7 +223,7 @@ TEST_F(DopasFit, APipeIsCopiedWhereATemporaryFileCanGo) {
 // "--" ends the options: a file whose name starts with "--" can be read.
 TEST_F(DopasFit, TwoDashesEndTheOptions) {
     File("--series", kExampleSeries);
-    const Outcome run = Run("--separator . -- 1 --series", "LC_ALL=C.UTF-8", "cd '" + dir_.string() + "' && ");
+    const Outcome run = Run("--separator . -- 1 --series", "LC_ALL=C.UTF-8", "cd '" + dir_.Path() + "' && ");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(Lines(run.out), kExampleText);
 }
@@ -275,7 +260,7 @@ TEST_F(DopasFit, RefusalsHaveTheirMessagesAndCodes) {
         {"0 " + example, 2, "dopas-fit: the degree must be a whole number from 1 to 3"},
         {"4 " + example, 2, "dopas-fit: the degree must be"},
         {"1.5 " + example, 2, "dopas-fit: the degree must be"},
-        {"1 " + (dir_ / "missing.txt").string(), 3, "Cannot open file \"" + (dir_ / "missing.txt").string() + "\"."},
+        {"1 " + dir_.File("missing.txt"), 3, "Cannot open file \"" + dir_.File("missing.txt") + "\"."},
         {"1 " + File("short.txt", {"0", "1", "2"}), 3, "dopas-fit: "},
         {"1 " + File("singular.txt", {"0", "0", "5", "7"}), 4,
          "Rząd układu nie jest równy liczbie niewiadomych.\nProszę podać inne punkty do obliczenia funkcji.\n"},
