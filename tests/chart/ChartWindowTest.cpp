@@ -34,6 +34,7 @@
 #include "fit/PlotData.h"
 #include "platform/Errors.h"
 #include "support/FindChild.h"
+#include "support/SaveFailures.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
@@ -599,21 +600,42 @@ TEST_F(ChartWindowSaveTest, CancelSavesNothing) {
     EXPECT_TRUE(QDir(QString::fromStdString(dir.Path())).isEmpty());
 }
 
-TEST_F(ChartWindowSaveTest, UncreatableFileThrowsAndChangesNothing) {
-    const QString blocker = PathIn(QStringLiteral("plain-file"));
-    {
-        QFile file(blocker);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+// Each page and each type of picture is a save site: a failed save shows
+// the platform's error (the path and the system's reason, not "Unknown
+// error"), makes no file and leaves the window as it was.
+TEST_F(ChartWindowSaveTest, EverySaveSiteShowsThePlatformsError) {
+    Fill({{0, 1}, {10, -1}}, {});
+    const struct {
+        int page;
+        const char* name;
+    } sites[] = {{0, "chart.bmp"}, {1, "chart.png"}, {0, "chart.svg"}, {1, "chart.pdf"}};
+    int caseNumber = 0;
+    for (const auto& site : sites) {
+        for (const SaveFailure& failure : SaveFailures()) {
+            SCOPED_TRACE(std::string(site.name) + " from page " + std::to_string(site.page) + ": " + failure.what);
+            const std::string folder = dir.File("case" + std::to_string(++caseNumber));
+            std::filesystem::create_directory(folder);
+            const std::string path = failure.makePath(folder, site.name);
+            const std::vector<std::string> before = EntriesOf(folder);
+            const auto typeBefore = std::filesystem::symlink_status(path).type();
+            Pages()->setCurrentIndex(site.page);
+            dialogs.messages.clear();
+
+            dialogs.fileAnswers.push_back(QString::fromStdString(path));
+            SaveUnder(failure, [&] { SaveChart(); });
+
+            ASSERT_EQ(dialogs.messages.size(), 1u);
+            EXPECT_EQ(dialogs.messages[0].text.toStdString(),
+                      dopas::ErrorReportText(dopas::EFCreateError(path, failure.reason)));
+            EXPECT_EQ(dialogs.messages[0].icon, dopas::MsgIcon::Error);
+            EXPECT_EQ(EntriesOf(folder), before);
+            EXPECT_EQ(std::filesystem::symlink_status(path).type(), typeBefore);
+            if (failure.tinySizeLimit) {
+                EXPECT_EQ(TempDir::Read(path), "old");
+            }
+            EXPECT_EQ(Pages()->currentIndex(), site.page);
+        }
     }
-    const QString path = blocker + QStringLiteral("/chart.bmp");
-    dialogs.fileAnswers.push_back(path);
-    SaveChart();
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    // The path and the system's reason, not "Unknown error".
-    EXPECT_EQ(dialogs.messages[0].text, "Cannot create file \"" + path + "\". " + QString::fromLocal8Bit(std::strerror(ENOTDIR)) + ".");
-    EXPECT_EQ(dialogs.messages[0].icon, dopas::MsgIcon::Error);
-    EXPECT_EQ(QDir(QString::fromStdString(dir.Path())).entryList(QDir::Files), QStringList{QStringLiteral("plain-file")});
-    EXPECT_EQ(Pages()->currentIndex(), 0);
 }
 
 // The type of a saved file, told by its contents.

@@ -2,12 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -156,28 +152,6 @@ TEST_F(PointFileTest, EnormousLinesAreCutToANonNumber) {
 
 TEST_F(PointFileTest, MissingFileIsAnOpenError) {
     EXPECT_THROW(ReadPointFile(dir_.File("missing.txt"), kSeries), dopas::EFOpenError);
-}
-
-// The window reads only an ordinary file: a FIFO without a writer, a device
-// or a folder is refused at once with a reason, never waited on (the alarm
-// ends a test that waits).
-TEST_F(PointFileTest, WhatIsNoOrdinaryFileIsRefusedWithoutWaiting) {
-    const std::string fifo = dir_.File("fifo");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string folder = dir_.File("folder");
-    std::filesystem::create_directory(folder);
-    const struct { std::string path, reason; } cases[] = {
-        {fifo, dopas::kNotARegularFile}, {"/dev/zero", dopas::kNotARegularFile}, {folder, std::strerror(EISDIR)}};
-    ::alarm(20);
-    for (const auto& c : cases) {
-        try {
-            ReadPointFile(c.path, kSeries);
-            ADD_FAILURE() << "no error for " << c.path;
-        } catch (const dopas::EFOpenError& e) {
-            EXPECT_EQ(e.what(), "Cannot open file \"" + c.path + "\". " + c.reason);
-        }
-    }
-    ::alarm(0);
 }
 
 // A pipe can be read only once: the command line's reader takes it whole

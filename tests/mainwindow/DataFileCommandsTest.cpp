@@ -2,12 +2,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 
@@ -282,58 +278,6 @@ TEST_F(DataFileCommandsTest, UnreadableFileIsReportedAndChangesNothing) {
     EXPECT_EQ(PointCount(), 3);
     EXPECT_EQ(GridPoints(), points);
     EXPECT_TRUE(Button("chartButton")->isEnabled());
-}
-
-// A FIFO without a writer would block a plain open for ever: loading from
-// it or saving to it is refused at once, with the file named.
-TEST_F(DataFileCommandsTest, AFifoIsRefusedWithoutWaiting) {
-    const Points points{{"1", "2"}, {"3", "4"}};
-    SetPoints(points);
-    const std::string fifo = dir.File("fifo");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
-    ::alarm(20);  // a hang ends the test program instead of the run
-    Load(fifo);
-    Save(fifo);
-    ::alarm(0);
-    ASSERT_EQ(dialogs.messages.size(), 2u);
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QString::fromStdString("Cannot open file \"" + fifo + "\". ")))
-        << dialogs.messages[0].text.toStdString();
-    EXPECT_TRUE(dialogs.messages[1].text.startsWith(QString::fromStdString("Cannot create file \"" + fifo + "\". ")))
-        << dialogs.messages[1].text.toStdString();
-    EXPECT_EQ(GridPoints(), points);
-}
-
-TEST_F(DataFileCommandsTest, UnwritablePathIsReported) {
-    SetPoints({{"1", "2"}, {"3", "4"}});
-    const std::string path = dir.Write("plain-file", "x") + "/points.txt";
-    Save(path);
-    const ScriptedDialogs::Message message = OnlyMessage();
-    EXPECT_TRUE(message.text.startsWith(QString::fromStdString("Cannot create file \"" + path + "\". ")))
-        << message.text.toStdString();
-    EXPECT_EQ(message.icon, dopas::MsgIcon::Error);
-}
-
-// A write that fails part way (the file size limit, which holds for root
-// too) leaves the previous file whole and no stray file beside it.
-TEST_F(DataFileCommandsTest, FailedWriteLeavesThePreviousFileWhole) {
-    const std::string path = dir.Write("points.txt", "1\r\n2\r\n3\r\n4\r\n");
-    Points many(200, {"123456789", "987654321"});
-    SetPoints(many);
-
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlimit small{64, limit.rlim_max};
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    Save(path);
-    setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, previousHandler);
-
-    const ScriptedDialogs::Message message = OnlyMessage();
-    EXPECT_TRUE(message.text.startsWith(QString::fromStdString("Cannot create file \"" + path + "\". ")))
-        << message.text.toStdString();
-    EXPECT_EQ(TempDir::Read(path), "1\r\n2\r\n3\r\n4\r\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("")), {}), 2);  // dopas.ini, points.txt
 }
 
 }  // namespace

@@ -38,20 +38,15 @@ TEST_F(ResultExportTest, BeforeAnyComputationTheFileIsEmpty) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
-TEST_F(ResultExportTest, UnwritablePathIsReportedAndCancelWritesNothing) {
+// With a name remembered from an earlier save, a cancelled one writes nothing.
+TEST_F(ResultExportTest, ACancelledSaveWritesNothing) {
     ResultBox()->setPlainText("Q[1](x) = ");
-    const std::string path = dir.Write("plain-file", "x") + "/result.txt";
-    SaveResult(path);
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QString::fromStdString("Cannot create file \"" + path + "\". ")));
-    EXPECT_EQ(dialogs.messages[0].icon, dopas::MsgIcon::Error);
-
-    // With a name remembered from an earlier save, a cancelled one writes nothing.
     const std::string kept = dir.File("kept.txt");
     SaveResult(kept);
     dir.Write("kept.txt", "kept");
     Action("saveResultAction")->trigger();  // no answer queued: cancelled
     EXPECT_EQ(TempDir::Read(kept), "kept");
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(ResultExportTest, CopyPutsTheWholeReportOnTheClipboardAndSelectsIt) {

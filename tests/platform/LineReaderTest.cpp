@@ -145,6 +145,7 @@ TEST_F(LineReaderTest, ReadingAFileThatCannotBeOpened) {
     const struct { std::string path; std::string reason; } refused[] = {
         {fifo, dopas::kNotARegularFile},
         {"/dev/null", dopas::kNotARegularFile},
+        {"/dev/zero", dopas::kNotARegularFile},  // a device that never ends
         {dir_.File(""), std::strerror(EISDIR)},
     };
     ::alarm(20);
