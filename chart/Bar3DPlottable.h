@@ -26,7 +26,6 @@ public:
     void SetDepth(int depth) { depth_ = depth; }
     int Depth() const { return depth_; }
     void SetMarkFont(const QFont& font) { markFont_ = font; }
-    const QFont& MarkFont() const { return markFont_; }
     // Pixels a mark takes beyond its bar's end, arrow included.
     int MarkExtent() const;
     // The boxes of the marks the last drawing showed.

@@ -49,10 +49,8 @@ public:
     // the mean response (confidence) and of one new measurement
     // (prediction). Off at first; the readout never looks at them.
     void ShowBands(bool confidence, bool prediction);
-    bool ConfidenceBandShown() const { return confidenceShown_; }
     // A checked fit is there to draw bands from.
     bool BandsAvailable() const;
-    bool PredictionBandShown() const { return predictionShown_; }
     // What the chart draws beside the report's series now: the bands that
     // are on and exist, and (when the report is unreliable) the accurate
     // curve with its legend.

@@ -78,7 +78,6 @@ public:
 
     // The full path of the user's dopas.ini ("" when there is none).
     const std::string& FilePath() const { return files_.file; }
-    const SettingsFiles& Files() const { return files_; }
 
     // Start-up: reads both keys; the data layout takes effect at once, and
     // the answer tells whether to run the version check. Never creates the

@@ -60,10 +60,6 @@ public:
     // "Wczytaj dane" reads it.
     void OpenFile(const QString& fileName);
 
-    // The grid's context menu (load, save, clear, undo, redo, copy, paste,
-    // import, export).
-    QMenu* Menu() const { return menu_; }
-
     // While locked the points cannot change: no typing, load, clear, undo,
     // redo, paste, import or drop; copying and saving them still work.
     void SetLocked(bool locked);

@@ -90,9 +90,6 @@ public:
     // whose full path is then FileName().
     bool Execute(QWidget* owner);
     const QString& FileName() const { return fileName_; }
-    void SetFileName(const QString& name) { fileName_ = name; }
-    const QString& Filter() const { return filter_; }
-    const QString& DefaultSuffix() const { return defaultSuffix_; }
 
 private:
     Kind kind_;

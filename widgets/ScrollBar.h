@@ -30,8 +30,6 @@ public:
     void SetMax(int max);
     void SetRange(int min, int max);
 
-    int SmallChange() const { return QScrollBar::singleStep(); }
-    int LargeChange() const { return QScrollBar::pageStep(); }
     void SetSmallChange(int step) { QScrollBar::setSingleStep(step); }
     void SetLargeChange(int step) { QScrollBar::setPageStep(step); }
 

@@ -33,7 +33,6 @@ public:
     // Number of columns shown, the fixed heading column included.
     int ColCount() const;
     void SetColCount(int count);
-    int RowCount() const { return rowCount_; }
 
     // Text of a cell by column and row; cells of hidden columns keep theirs.
     QString Cell(int col, int row) const;
