@@ -86,6 +86,18 @@ void MarkInvalid(QLineEdit* edit, bool invalid) {
     edit->setPalette(red);
 }
 
+// A row of a field, its caption before it and what it gives after it.
+QHBoxLayout* FieldRow(const QString& caption, QLineEdit* field, QLabel* result, QWidget* parent) {
+    auto* row = new QHBoxLayout;
+    auto* captionLabel = new QLabel(caption, parent);
+    captionLabel->setBuddy(field);
+    row->addWidget(captionLabel);
+    row->addWidget(field, 2);
+    row->addSpacing(8);
+    row->addWidget(result, 3);
+    return row;
+}
+
 QTableWidgetItem* Cell(const QString& text, Qt::Alignment alignment) {
     auto* item = new QTableWidgetItem(text);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
@@ -181,14 +193,8 @@ StatisticsDialog::StatisticsDialog(QWidget* parent) : QDialog(parent) {
     valueLabel_ = ValueLabel("valueLabel", this);
     valueLabel_->setWordWrap(false);
     Connect(xEdit_, &QLineEdit::textChanged, this, [this] { evaluate(); });
-    auto* calculator = new QHBoxLayout;
-    auto* xCaption = new QLabel(QStringLiteral("x ="), this);
-    xCaption->setBuddy(xEdit_);
-    calculator->addWidget(xCaption);
-    calculator->addWidget(xEdit_, 2);
-    calculator->addSpacing(8);
-    calculator->addWidget(new QLabel(QStringLiteral("P(x) ="), this));
-    calculator->addWidget(valueLabel_, 3);
+    QHBoxLayout* calculator = FieldRow(QStringLiteral("x ="), xEdit_, valueLabel_, this);
+    calculator->insertWidget(calculator->indexOf(valueLabel_), new QLabel(QStringLiteral("P(x) ="), this));
     confidenceLabel_ = ValueLabel("confidenceLabel", this);
     predictionLabel_ = ValueLabel("predictionLabel", this);
     auto* atX = new QFormLayout;
@@ -199,13 +205,7 @@ StatisticsDialog::StatisticsDialog(QWidget* parent) : QDialog(parent) {
     yEdit_->setObjectName(QStringLiteral("yEdit"));
     inverseLabel_ = ValueLabel("inverseLabel", this);
     Connect(yEdit_, &QLineEdit::textChanged, this, [this] { invert(); });
-    auto* inverse = new QHBoxLayout;
-    auto* yCaption = new QLabel(QStringLiteral("Odwrotnie: P(x) = y dla y ="), this);
-    yCaption->setBuddy(yEdit_);
-    inverse->addWidget(yCaption);
-    inverse->addWidget(yEdit_, 2);
-    inverse->addSpacing(8);
-    inverse->addWidget(inverseLabel_, 3);
+    QHBoxLayout* inverse = FieldRow(QStringLiteral("Odwrotnie: P(x) = y dla y ="), yEdit_, inverseLabel_, this);
 
     copyButton_ = new QPushButton(QStringLiteral("Kopiuj"), this);
     copyButton_->setObjectName(QStringLiteral("copyButton"));

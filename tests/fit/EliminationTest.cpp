@@ -125,6 +125,19 @@ TEST(EliminationOnTwoThreads, RepeatedRunsAgree) {
     }
 }
 
+// One thread and both ways of using two overflow on `a`, and the first
+// `leading` values of the matrix are left the same by all three.
+void ExpectOverflowLikeOneThread(const Matrix& a, std::size_t leading) {
+    std::string one, two;
+    const Matrix expected = Eliminated(a, kOne, one);
+    ASSERT_EQ(one, "EOverflow");
+    for (const EliminationThreads threads : {kTwoEveryStep, kTwoAsUsed}) {
+        const Matrix partWay = Eliminated(a, threads, two);
+        EXPECT_EQ(two, "EOverflow");
+        EXPECT_EQ(std::memcmp(partWay.values.data(), expected.values.data(), leading * sizeof(double)), 0);
+    }
+}
+
 TEST(EliminationOnTwoThreads, OverflowsWhereOneThreadDoes) {
     // A row whose divisor is tiny beside its other values overflows at the
     // first step: early, in the middle or at the end of the step's rows.
@@ -134,28 +147,12 @@ TEST(EliminationOnTwoThreads, OverflowsWhereOneThreadDoes) {
         a.At(0, 0) = 1e9;  // the pivot, larger than every other value
         a.At(row, 0) = 1e-300;
         a.At(row, 7) = 1e10;
-        std::string one, two;
-        const Matrix expected = Eliminated(a, kOne, one);
-        EXPECT_EQ(one, "EOverflow");
-        for (const EliminationThreads threads : {kTwoEveryStep, kTwoAsUsed}) {
-            const Matrix partWay = Eliminated(a, threads, two);
-            EXPECT_EQ(two, "EOverflow");
-            // The pivot row is left as one thread leaves it.
-            EXPECT_EQ(std::memcmp(&partWay.values[0], &expected.values[0], 52 * sizeof(double)), 0);
-        }
+        ExpectOverflowLikeOneThread(a, 52);  // the pivot row is left as one thread leaves it
     }
 
     // The normal equations of 1000 points over [-1, 1] at m = 999 overflow
     // at pivot column 42; the steps before it are the same on two threads.
-    const Matrix a = NormalEquations(999, 1000, -1, 1);
-    std::string one, two;
-    const Matrix expected = Eliminated(a, kOne, one);
-    ASSERT_EQ(one, "EOverflow");
-    for (const EliminationThreads threads : {kTwoEveryStep, kTwoAsUsed}) {
-        const Matrix partWay = Eliminated(a, threads, two);
-        EXPECT_EQ(two, "EOverflow");
-        EXPECT_EQ(std::memcmp(partWay.values.data(), expected.values.data(), 43 * 1001 * sizeof(double)), 0);
-    }
+    ExpectOverflowLikeOneThread(NormalEquations(999, 1000, -1, 1), 43 * 1001);
 }
 
 }  // namespace

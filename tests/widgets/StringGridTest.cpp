@@ -35,6 +35,17 @@ protected:
     // A cell editor has the focus.
     bool Editing() const { return grid->isAncestorOf(QApplication::focusWidget()); }
 
+    // Shows the window and opens the editor of the first cell by F2; null
+    // when no editor opened.
+    QLineEdit* OpenEditorOfFirstCell() {
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window)) return nullptr;
+        grid->setFocus();
+        SetCurrent(0, 0);
+        QTest::keyClick(grid, Qt::Key_F2);
+        return qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    }
+
     QApplication& app = TestApplication();  // before any widget
     QWidget window;
     dopas::StringGrid* grid = nullptr;
@@ -181,12 +192,7 @@ TEST_F(StringGridTest, EveryPartOfTheGridAsksForTheGridsMenu) {
 }
 
 TEST_F(StringGridTest, TheCellEditorRefusesLineBreaksAndTabs) {
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    grid->setFocus();
-    SetCurrent(0, 0);
-    QTest::keyClick(grid, Qt::Key_F2);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QLineEdit* editor = OpenEditorOfFirstCell();
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, QStringLiteral("1,5"));
     for (const QString& pasted : {QStringLiteral("2\n3"), QStringLiteral("4\r\n"), QStringLiteral("5\t6")}) {
@@ -253,12 +259,7 @@ TEST_F(StringGridTest, CtrlAAndTheCornerSelectEveryDataCell) {
 }
 
 TEST_F(StringGridTest, TheCellEditorTakesAtMostTheLongestCellText) {
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    grid->setFocus();
-    SetCurrent(0, 0);
-    QTest::keyClick(grid, Qt::Key_F2);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QLineEdit* editor = OpenEditorOfFirstCell();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->maxLength(), dopas::StringGrid::kMaxCellLength);
     editor->insert(QString(5000, QLatin1Char('7')));
