@@ -483,10 +483,6 @@ int PrintDegreeTable(const Options& options, const std::vector<std::string>& xs,
             return kUsage;
         }
     }
-    if (const auto invalid = fit::FindInvalidCell(xs, ys, options.separator)) {
-        std::cerr << (*invalid == fit::CellKind::X ? fit::kInvalidNumberX : fit::kInvalidNumberY) << '\n';
-        return kInvalidNumber;
-    }
     const fit::DegreeTable table = fit::BuildDegreeTable(fit::ReadPoints(xs, ys, options.separator), maxDegree);
     const auto text = [&options](const std::optional<double>& value) {
         return value ? FloatToStr(*value, options.separator) : std::string("-");
@@ -540,24 +536,25 @@ int Run(const Options& options) {
         std::cerr << "dopas-fit: the file holds " << contents.pointsInFile << " points; the first "
                   << io::kMaxPoints << " were read and the rest left out\n";
 
-    if (options.degrees) return PrintDegreeTable(options, xs, ys);
-    const int pointCount = static_cast<int>(xs.size());
-    const int degree = ParseDegree(options.degree, pointCount);
-    if (degree == 0) {
-        std::cerr << "dopas-fit: the degree must be a whole number from 1 to " << pointCount - 1 << " (the file holds "
-                  << pointCount << " points), not \"" << options.degree << "\"\n";
-        return kUsage;
-    }
-
-    // The window's check of the cells; every value read above passes it.
-    if (const auto invalid = fit::FindInvalidCell(xs, ys, options.separator)) {
-        std::cerr << (*invalid == fit::CellKind::X ? fit::kInvalidNumberX : fit::kInvalidNumberY) << '\n';
-        return kInvalidNumber;
-    }
-
     CollectingSink sink;
     fit::FitRange range;
     try {
+        // A value beyond the double range ends the table as it ends a fit.
+        if (options.degrees) return PrintDegreeTable(options, xs, ys);
+        const int pointCount = static_cast<int>(xs.size());
+        const int degree = ParseDegree(options.degree, pointCount);
+        if (degree == 0) {
+            std::cerr << "dopas-fit: the degree must be a whole number from 1 to " << pointCount - 1
+                      << " (the file holds " << pointCount << " points), not \"" << options.degree << "\"\n";
+            return kUsage;
+        }
+
+        // The window's check of the cells; every value read above passes it.
+        if (const auto invalid = fit::FindInvalidCell(xs, ys, options.separator)) {
+            std::cerr << (*invalid == fit::CellKind::X ? fit::kInvalidNumberX : fit::kInvalidNumberY) << '\n';
+            return kInvalidNumber;
+        }
+
         if (options.accurate) {
             const fit::AccurateFit accurate = fit::FitAccurately(fit::ReadPoints(xs, ys, options.separator), degree);
             if (!AccurateReport(accurate, options.separator, sink)) {

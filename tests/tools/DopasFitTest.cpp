@@ -269,6 +269,7 @@ TEST_F(DopasFit, RefusalsHaveTheirMessagesAndCodes) {
         {"--accurate 1 " + File("singular.txt", {"0", "0", "5", "7"}), 4,
          "Rząd układu nie jest równy liczbie niewiadomych.\nProszę podać inne punkty do obliczenia funkcji.\n"},
         {"--accurate 1 " + File("beyond.txt", {"0", "1", "0", "1E400"}), 5, "Floating point overflow.\n"},
+        {"--degrees " + File("beyond.txt", {"0", "1", "0", "1E400"}), 5, "Floating point overflow.\n"},
         // x^2 beyond the double range: no coefficients to write.
         {"--accurate 2 " + File("huge.txt", {"1E200", "2E200", "3E200", "1", "2", "3"}), 5,
          "Floating point overflow.\n"},
