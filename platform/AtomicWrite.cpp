@@ -5,13 +5,10 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <functional>
 #include <iterator>
 #include <fcntl.h>
-#include <memory>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -22,6 +19,7 @@
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/FileHandle.h"
+#include "platform/LeftoverFiles.h"
 #include "platform/SaveJournal.h"
 
 namespace dopas {
@@ -52,8 +50,8 @@ std::string ResolvedTarget(const std::string& path) {
     if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
     struct stat end {};
     if (::stat(path.c_str(), &end) == 0) {
-        std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
-        return resolved ? std::string(resolved.get()) : path;
+        const std::string resolved = RealPath(path);
+        return resolved.empty() ? path : resolved;
     }
     if (errno == ELOOP) throw EFCreateError(path, SystemReason(ELOOP));
 
@@ -251,6 +249,33 @@ bool IsTemporaryName(std::string_view name) {
            digits.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+// Removes from `folder` the temporary files that saves of this program left
+// there when they were killed: files named ".dopas-N.tmp" (N digits) of the
+// user's own, with a single link, and locked by no save in progress (every
+// save holds a lock on its file from its making to its renaming). On a file
+// system shared over a network or run in user space (NFS, SMB, FUSE...),
+// where another machine's lock may go unseen, they must also be unchanged
+// for kStaleTemporaryMinutes. Anything else is left alone.
+constexpr int kStaleTemporaryMinutes = 10;
+
+void RemoveStaleTemporaryFiles(const std::string& folder) {
+    const FileHandle folderHandle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderHandle.IsOpen()) return;
+    // Where every save's lock is seen, an unlocked file is no save's; else
+    // it must also have been left alone for a while.
+    const auto staleBefore = IsLocalFileSystem(folderHandle.Get())
+                                 ? std::chrono::system_clock::now()
+                                 : std::chrono::system_clock::now() - std::chrono::minutes(kStaleTemporaryMinutes);
+    const time_t staleTime = std::chrono::system_clock::to_time_t(staleBefore);
+    LeftoverRule rule;
+    rule.named = IsTemporaryName;
+    // The umask may have left a temporary file writable only: it is opened
+    // for writing then.
+    rule.openWriteOnly = true;
+    rule.old = [staleTime](const struct stat& st) { return st.st_nlink == 1 && st.st_mtime <= staleTime; };
+    RemoveLeftovers(folderHandle.Get(), rule);
+}
+
 // The new contents on their way to the target: a file of no name in the
 // target's folder (O_TMPFILE), named only to be renamed over the target;
 // where the file system has no such files, a named file. Locked (flock) for
@@ -292,7 +317,7 @@ public:
         if (path_.empty()) {
             const std::string self = "/proc/self/fd/" + std::to_string(file_.Get());
             int linked = -1;
-            for (int attempt = 0; attempt < kNameAttempts && linked != 0; ++attempt) {
+            for (int attempt = 0; attempt < NameSequence::kNameAttempts && linked != 0; ++attempt) {
                 path_ = NextName();
                 linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW);
                 if (linked != 0 && errno == ENOENT)  // no /proc: the call that needs privilege
@@ -312,17 +337,14 @@ public:
     }
 
 private:
-    static constexpr int kNameAttempts = 100;
-
     std::string NextName() {
-        seed_ = seed_ * 6364136223846793005ULL + 1442695040888963407ULL;
-        return folder_ + std::string(kTemporaryPrefix) + std::to_string(seed_ >> 16) + std::string(kTemporarySuffix);
+        return folder_ + std::string(kTemporaryPrefix) + names_.Next() + std::string(kTemporarySuffix);
     }
 
     // A new named file, locked. Another save may take it for a left-over
     // in the instant before the lock and remove it: then it is made anew.
     int CreateNamed(int flags) {
-        for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        for (int attempt = 0; attempt < NameSequence::kNameAttempts; ++attempt) {
             path_ = NextName();
             FileHandle file(::open(path_.c_str(), flags, 0666));
             if (!file.IsOpen() && errno == EEXIST) continue;
@@ -344,8 +366,7 @@ private:
     std::string path_;  // the file's name while it has one
     FileHandle file_;
     int error_ = 0;
-    unsigned long long seed_ = static_cast<unsigned long long>(
-        std::chrono::steady_clock::now().time_since_epoch().count()) ^ static_cast<unsigned long long>(::getpid());
+    NameSequence names_;
 };
 
 }  // namespace
@@ -363,8 +384,7 @@ void WriteBytes(const std::string& path, std::string_view bytes) {
     if (exists) {
         // Only an ordinary file is written: a FIFO or device is never opened,
         // so that a save can never wait on one.
-        if (S_ISDIR(existing.st_mode)) throw EFCreateError(path, SystemReason(EISDIR));
-        if (!S_ISREG(existing.st_mode)) throw EFCreateError(path, kNotARegularFile);
+        if (const char* reason = NotOrdinaryReason(existing.st_mode)) throw EFCreateError(path, reason);
         // Replacing would succeed in a writable directory; refuse a file
         // that the user may not write, as writing it in place would.
         if (::access(target.c_str(), W_OK) != 0) throw EFCreateError(path, SystemReason(errno));
@@ -405,36 +425,6 @@ void WriteBytes(const std::string& path, std::string_view bytes) {
 void PrepareSaves() {
     std::signal(SIGXFSZ, SIG_IGN);
     RestoreInterruptedSaves();
-}
-
-void RemoveStaleTemporaryFiles(const std::string& folder) {
-    const FileHandle folderHandle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folderHandle.IsOpen()) return;
-    DIR* listing = ::fdopendir(::dup(folderHandle.Get()));
-    if (!listing) return;
-    // Where every save's lock is seen, an unlocked file is no save's; else
-    // it must also have been left alone for a while.
-    const auto staleBefore = IsLocalFileSystem(folderHandle.Get())
-                                 ? std::chrono::system_clock::now()
-                                 : std::chrono::system_clock::now() - std::chrono::minutes(kStaleTemporaryMinutes);
-    const time_t staleTime = std::chrono::system_clock::to_time_t(staleBefore);
-    while (const dirent* item = ::readdir(listing)) {
-        if (!IsTemporaryName(item->d_name)) continue;
-        FileHandle file(::openat(folderHandle.Get(), item->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (!file.IsOpen() && errno == EACCES)
-            file = FileHandle(
-                ::openat(folderHandle.Get(), item->d_name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat st {}, again {};
-        if (!file.IsOpen() || ::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
-            st.st_nlink != 1 || st.st_mtime > staleTime)
-            continue;
-        if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) continue;  // a save is writing it
-        if (::fstatat(folderHandle.Get(), item->d_name, &again, AT_SYMLINK_NOFOLLOW) != 0 ||
-            again.st_ino != st.st_ino || again.st_dev != st.st_dev)
-            continue;
-        ::unlinkat(folderHandle.Get(), item->d_name, 0);
-    }
-    ::closedir(listing);
 }
 
 }  // namespace dopas

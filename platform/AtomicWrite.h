@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/SaveJournal.h"
+
 namespace dopas {
 
 // Writes the UTF-8 lines in code page 1250, CR LF after every line, by
@@ -21,9 +23,9 @@ void WriteLines(const std::string& path, const std::vector<std::string>& lines);
 //   where the file system has no such files it is a named ".dopas-N.tmp".
 //   A kill in the instant between naming and renaming, or on such a file
 //   system, leaves that file; a later save into the folder removes those
-//   that are clearly left over (RemoveStaleTemporaryFiles). The replacement gets the old
-//   file's owner and group, its extended attributes (its ACL among them) and
-//   then its mode bits, setgid included.
+//   that are clearly left over. The replacement gets the old file's owner
+//   and group, its extended attributes (its ACL among them) and then its
+//   mode bits, setgid included.
 // - The file is rewritten in place instead where a replacement would lose
 //   what a plain write keeps: further hard links to it, an owner, group,
 //   mode bit or attribute the user may not give a new file, another user's
@@ -44,31 +46,9 @@ void WriteLines(const std::string& path, const std::vector<std::string>& lines);
 // Throws EFCreateError naming the path, with the system's reason.
 void WriteBytes(const std::string& path, std::string_view bytes);
 
-// The folder that holds the previous bytes of files being rewritten in
-// place: $XDG_STATE_HOME/dopas/saves when XDG_STATE_HOME is an absolute
-// path, else ~/.local/state/dopas/saves. Empty when there is no home.
-std::string SaveJournalFolder();
-
-// Gives each file whose rewrite in place was cut short its previous
-// contents back, unless it already holds the complete new contents or is
-// no longer the file that was being saved. Rewrites still running, in this
-// process or another, are left alone. What cannot be restored now stays in
-// the journal folder for the next attempt; nothing is thrown.
-void RestoreInterruptedSaves();
-
 // For the start of a program that saves files: a write past the file-size
 // limit then fails with "File too large" instead of ending the program
 // (SIGXFSZ is ignored), and interrupted saves are restored.
 void PrepareSaves();
-
-// Removes from `folder` the temporary files that saves of this program left
-// there when they were killed: files named ".dopas-N.tmp" (N digits) of the
-// user's own, with a single link, and locked by no save in progress (every
-// save holds a lock on its file from its making to its renaming). On a file
-// system shared over a network or run in user space (NFS, SMB, FUSE...),
-// where another machine's lock may go unseen, they must also be unchanged
-// for kStaleTemporaryMinutes. Anything else is left alone.
-inline constexpr int kStaleTemporaryMinutes = 10;
-void RemoveStaleTemporaryFiles(const std::string& folder);
 
 }  // namespace dopas

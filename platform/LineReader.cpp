@@ -123,16 +123,8 @@ long long ForEachLine(const std::string& path, size_t maxKept, const LineHandler
 std::string ReadBytes(const std::string& path) {
     const FileHandle file = OpenRegularFile(path);
     std::string bytes;
-    char buffer[16 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            throw EFOpenError(path, std::strerror(errno));
-        }
-        if (got == 0) return bytes;
-        bytes.append(buffer, static_cast<size_t>(got));
-    }
+    if (const int error = ReadAllAt(file.Get(), bytes)) throw EFOpenError(path, std::strerror(error));
+    return bytes;
 }
 
 }  // namespace dopas

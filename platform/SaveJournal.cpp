@@ -1,20 +1,17 @@
 #include "platform/SaveJournal.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
-#include <memory>
 #include <pwd.h>
 #include <sstream>
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "platform/AtomicWrite.h"
 #include "platform/Errors.h"
+#include "platform/LeftoverFiles.h"
 
 namespace dopas {
 
@@ -36,7 +33,7 @@ std::uint64_t ContentHash(std::string_view bytes) {
     return hash;
 }
 
-bool EndsWith(const std::string& text, std::string_view suffix) {
+bool EndsWith(std::string_view text, std::string_view suffix) {
     return text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
@@ -114,41 +111,6 @@ bool Restore(const JournalEntry& entry) {
 
 }  // namespace
 
-int WriteAllAt(int fd, std::string_view bytes, long long offset) {
-    if (!WithinFileSizeLimit(static_cast<std::uint64_t>(offset) + bytes.size())) return EFBIG;
-    while (!bytes.empty()) {
-        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (written == 0) return EIO;  // no progress: never loop for ever
-        bytes.remove_prefix(static_cast<size_t>(written));
-        offset += written;
-    }
-    return 0;
-}
-
-int ReadAllAt(int fd, std::string& bytes) {
-    bytes.clear();
-    char buffer[64 * 1024];
-    for (off_t offset = 0;;) {
-        const ssize_t got = ::pread(fd, buffer, sizeof buffer, offset);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (got == 0) return 0;
-        bytes.append(buffer, static_cast<size_t>(got));
-        offset += got;
-    }
-}
-
-void SyncFolder(const std::string& folder) {
-    const FileHandle handle(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (handle.IsOpen()) ::fsync(handle.Get());
-}
-
 std::string SaveJournalFolder() {
     const char* state = std::getenv("XDG_STATE_HOME");
     if (state && state[0] == '/') return std::string(state) + "/dopas/saves";
@@ -181,18 +143,15 @@ SaveJournal::SaveJournal(const std::string& path, const std::string& target, con
     entry.newHash = ContentHash(replacement);
     // An absolute path, so that a restore from another current folder finds
     // the file.
-    const std::unique_ptr<char, decltype(&std::free)> absolute(::realpath(target.c_str(), nullptr), &std::free);
-    if (!absolute) throw EFCreateError(path, std::strerror(errno));
-    entry.target = absolute.get();
+    entry.target = RealPath(target);
+    if (entry.target.empty()) throw EFCreateError(path, std::strerror(errno));
     entry.previous = previous;
     const std::string bytes = JournalBytes(entry);
 
-    unsigned long long seed = static_cast<unsigned long long>(
-        std::chrono::steady_clock::now().time_since_epoch().count()) ^ static_cast<unsigned long long>(::getpid());
+    NameSequence names;
     std::string part;
-    for (int attempt = 0; attempt < 100 && !lock_.IsOpen(); ++attempt) {
-        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-        const std::string stem = folder_ + "/" + std::to_string(seed >> 16);
+    for (int attempt = 0; attempt < NameSequence::kNameAttempts && !lock_.IsOpen(); ++attempt) {
+        const std::string stem = folder_ + "/" + names.Next();
         part = stem + kPartSuffix;
         name_ = stem + kJournalSuffix;
         lock_ = FileHandle(::open(part.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
@@ -222,36 +181,19 @@ void RestoreInterruptedSaves() {
     if (folder.empty()) return;
     const FileHandle folderHandle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folderHandle.IsOpen()) return;
-    DIR* listing = ::fdopendir(::dup(folderHandle.Get()));
-    if (!listing) return;
-    bool removed = false;
-    while (const dirent* item = ::readdir(listing)) {
-        const std::string name = item->d_name;
-        const bool complete = EndsWith(name, kJournalSuffix);
-        if (!complete && !EndsWith(name, kPartSuffix)) continue;
-        const FileHandle journal(
-            ::openat(folderHandle.Get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat st {}, again {};
-        if (!journal.IsOpen() || ::fstat(journal.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_uid != ::geteuid())
-            continue;
-        // Held by a save in progress.
-        if (::flock(journal.Get(), LOCK_EX | LOCK_NB) != 0) continue;
-        // Removed or replaced since it was listed.
-        if (::fstatat(folderHandle.Get(), name.c_str(), &again, AT_SYMLINK_NOFOLLOW) != 0 ||
-            again.st_ino != st.st_ino || again.st_dev != st.st_dev)
-            continue;
-        bool served = true;  // a part never finished: its save had not touched the file
-        if (complete) {
-            std::string bytes;
-            JournalEntry entry;
-            if (ReadAllAt(journal.Get(), bytes) != 0) continue;
-            served = !ParseJournal(bytes, entry) || Restore(entry);
-        }
-        if (served && ::unlinkat(folderHandle.Get(), name.c_str(), 0) == 0) removed = true;
-    }
-    ::closedir(listing);
-    if (removed) ::fsync(folderHandle.Get());
+    LeftoverRule rule;
+    rule.named = [](std::string_view name) {
+        return EndsWith(name, kJournalSuffix) || EndsWith(name, kPartSuffix);
+    };
+    rule.served = [](int journal, std::string_view name) {
+        // A part never finished: its save had not touched the file.
+        if (!EndsWith(name, kJournalSuffix)) return true;
+        std::string bytes;
+        JournalEntry entry;
+        if (ReadAllAt(journal, bytes) != 0) return false;
+        return !ParseJournal(bytes, entry) || Restore(entry);
+    };
+    if (RemoveLeftovers(folderHandle.Get(), rule)) ::fsync(folderHandle.Get());
 }
 
 }  // namespace dopas

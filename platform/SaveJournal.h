@@ -2,7 +2,7 @@
 // The safety of a rewrite in place (part of the atomic write): the file's
 // previous bytes, kept in the user's journal folder while the file is
 // rewritten, so that a rewrite cut short can be undone
-// (RestoreInterruptedSaves in AtomicWrite.h).
+// (RestoreInterruptedSaves).
 
 #include <string>
 #include <string_view>
@@ -42,15 +42,16 @@ private:
     FileHandle lock_;
 };
 
-// Writes all bytes from `offset` on; 0 or errno. Never begins a write that
-// would pass the file-size limit (EFBIG).
-int WriteAllAt(int fd, std::string_view bytes, long long offset);
+// The folder that holds the previous bytes of files being rewritten in
+// place: $XDG_STATE_HOME/dopas/saves when XDG_STATE_HOME is an absolute
+// path, else ~/.local/state/dopas/saves. Empty when there is no home.
+std::string SaveJournalFolder();
 
-// Reads the whole file from its start; 0 or errno.
-int ReadAllAt(int fd, std::string& bytes);
-
-// Flushes a folder's entries to the disk (after a file was added, renamed
-// or removed in it); failures are passed over.
-void SyncFolder(const std::string& folder);
+// Gives each file whose rewrite in place was cut short its previous
+// contents back, unless it already holds the complete new contents or is
+// no longer the file that was being saved. Rewrites still running, in this
+// process or another, are left alone. What cannot be restored now stays in
+// the journal folder for the next attempt; nothing is thrown.
+void RestoreInterruptedSaves();
 
 }  // namespace dopas
