@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <glob.h>
 #include <link.h>
 #include <sys/stat.h>
@@ -85,8 +86,12 @@ void ReadConfig(const std::string& file, int depth, FolderList& folders) {
             for (size_t i = 0; i < matches.gl_pathc; ++i) ReadConfig(matches.gl_pathv[i], depth + 1, folders);
         ::globfree(&matches);
     };
+    // Opened as it is: a configuration file is never one of the program's
+    // saves, so no interrupted save is looked for first.
+    std::string whyNot;
+    const FileHandle handle = OpenOrdinaryFile(file, O_RDONLY, whyNot);
+    if (!handle.IsOpen()) return;  // a missing or unreadable file adds nothing
     try {
-        const FileHandle handle = OpenRegularFile(file);
         ForEachLine(handle.Get(), file, 4096, [&](long long index, std::string_view line, bool) {
             line = Trim(line.substr(0, line.find('#')));
             const auto directive = [&line](std::string_view word) {
@@ -105,7 +110,7 @@ void ReadConfig(const std::string& file, int depth, FolderList& folders) {
             return index + 1 < kMaxConfigLines;
         });
     } catch (const Exception&) {
-        // A missing or unreadable file adds nothing.
+        // An unreadable file adds what was read of it.
     }
 }
 
@@ -163,15 +168,13 @@ std::vector<std::string> LibraryCandidates(const std::string& fileName, const st
 }
 
 bool IsTrustedLibraryFile(const std::string& path, uid_t user, std::string* realPath) {
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (!resolved) return false;
-    const std::string file = resolved;
-    std::free(resolved);
+    const std::string file = RealPath(path);
+    if (file.empty()) return false;
     const auto trusted = [user](const std::string& name, bool folder) {
         struct stat st {};
         if (::stat(name.c_str(), &st) != 0) return false;
         if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) return false;
-        return (st.st_uid == 0 || st.st_uid == user) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+        return OnlyOwnerMayWrite(st, 0) || OnlyOwnerMayWrite(st, user);
     };
     const size_t slash = file.rfind('/');
     const std::string folder = slash == 0 ? "/" : file.substr(0, slash);
