@@ -372,7 +372,7 @@ private:
 }  // namespace
 
 void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
-    WriteBytes(path, Utf8LinesToCp1250(lines, "\r\n"));
+    WriteBytes(path, Utf8LinesToCp1250(lines));
 }
 
 void WriteBytes(const std::string& path, std::string_view bytes) {

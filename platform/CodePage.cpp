@@ -75,12 +75,12 @@ std::string Utf8ToCp1250(std::string_view utf8) { return ToCp1250().Convert(utf8
 
 std::string Cp1250ToUtf8(std::string_view cp1250) { return FromCp1250().Convert(cp1250); }
 
-std::string Utf8LinesToCp1250(const std::vector<std::string>& lines, std::string_view lineEnd) {
+std::string Utf8LinesToCp1250(const std::vector<std::string>& lines) {
     const CodePageConverter converter = ToCp1250();
     std::string bytes;
     for (const std::string& line : lines) {
         bytes += converter.Convert(line);
-        bytes += lineEnd;
+        bytes += "\r\n";
     }
     return bytes;
 }

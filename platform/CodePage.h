@@ -14,7 +14,7 @@ std::string Utf8ToCp1250(std::string_view utf8);
 std::string Cp1250ToUtf8(std::string_view cp1250);
 
 // The UTF-8 lines in code page 1250, each converted on its own (a character
-// cut short at a line's end is one "?") and followed by `lineEnd`.
-std::string Utf8LinesToCp1250(const std::vector<std::string>& lines, std::string_view lineEnd);
+// cut short at a line's end is one "?") and followed by CR LF.
+std::string Utf8LinesToCp1250(const std::vector<std::string>& lines);
 
 }  // namespace dopas

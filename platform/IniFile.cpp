@@ -203,10 +203,6 @@ std::optional<bool> IniFile::FindBool(const std::string& section, const std::str
     return *number != 0;
 }
 
-bool IniFile::ReadBool(const std::string& section, const std::string& key, bool defaultValue) const {
-    return FindBool(section, key).value_or(defaultValue);
-}
-
 void IniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
     WriteString(section, key, value ? "1" : "0");
 }

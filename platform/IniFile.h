@@ -25,19 +25,17 @@ public:
     explicit IniFile(std::string path);
 
     // The value of the key read as a whole number: any number other than 0
-    // is true. A missing file, section or key, an empty value or a value
-    // that is not a whole number gives `defaultValue`. Section and key names
-    // match without regard to case. Never creates the file. A file that
-    // cannot be read, or is no ordinary file (a folder, a FIFO, a device:
-    // opened without waiting and left alone), gives `defaultValue` too, as
-    // does a key that stands only after the first kMaxBytes.
-    bool ReadBool(const std::string& section, const std::string& key, bool defaultValue) const;
-    // The same, with no default: empty wherever ReadBool gives its default,
-    // so that a caller can look for the key elsewhere.
+    // is true. Empty for a missing file, section or key, an empty value or
+    // a value that is not a whole number, so that a caller can look for the
+    // key elsewhere. Section and key names match without regard to case.
+    // Never creates the file. A file that cannot be read, or is no ordinary
+    // file (a folder, a FIFO, a device: opened without waiting and left
+    // alone), gives empty too, as does a key that stands only after the
+    // first kMaxBytes.
     std::optional<bool> FindBool(const std::string& section, const std::string& key) const;
     // The key's value as it stands in the file (without the blanks around
     // it), or empty when the file, the section or the key is missing or the
-    // file cannot be read, as for ReadBool.
+    // file cannot be read, as for FindBool.
     std::optional<std::string> FindString(const std::string& section, const std::string& key) const;
 
     // Writes "1" or "0" as the key's value: creates the file, the section or

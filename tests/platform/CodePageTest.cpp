@@ -40,9 +40,9 @@ TEST(CodePageTest, WhatCodePage1250CannotHoldBecomesAQuestionMark) {
 // Lines are converted one by one: a character cut short at a line's end is
 // one "?" there, whatever follows.
 TEST(CodePageTest, LinesAreConvertedEachOnItsOwn) {
-    EXPECT_EQ(dopas::Utf8LinesToCp1250({kOdchylkaUtf8, "\xe4\xb8", "", "1,5"}, "\r\n"),
+    EXPECT_EQ(dopas::Utf8LinesToCp1250({kOdchylkaUtf8, "\xe4\xb8", "", "1,5"}),
               kOdchylka1250 + "\r\n?\r\n\r\n1,5\r\n");
-    EXPECT_EQ(dopas::Utf8LinesToCp1250({}, "\r\n"), "");
+    EXPECT_EQ(dopas::Utf8LinesToCp1250({}), "");
 }
 
 }  // namespace

@@ -38,8 +38,8 @@ TEST_F(IniFileTest, FirstWritesMakeTheSectionAndAppendKeys) {
     EXPECT_EQ(Get(), "[Ustawienia]\r\nDane=1\r\n");
     ini.WriteBool("Ustawienia", "Wersja", false);
     EXPECT_EQ(Get(), "[Ustawienia]\r\nDane=1\r\nWersja=0\r\n");
-    EXPECT_TRUE(ini.ReadBool("Ustawienia", "Dane", false));
-    EXPECT_FALSE(ini.ReadBool("Ustawienia", "Wersja", true));
+    EXPECT_TRUE(ini.FindBool("Ustawienia", "Dane").value_or(false));
+    EXPECT_FALSE(ini.FindBool("Ustawienia", "Wersja").value_or(true));
     ini.WriteBool("Ustawienia", "Dane", false);
     EXPECT_EQ(Get(), "[Ustawienia]\r\nDane=0\r\nWersja=0\r\n");
 }
@@ -67,10 +67,10 @@ TEST_F(IniFileTest, TextValuesAndMissingKeys) {
 
 TEST_F(IniFileTest, ReadingWithoutAFileGivesTheDefaultAndCreatesNothing) {
     const IniFile ini(path_);
-    EXPECT_TRUE(ini.ReadBool("Ustawienia", "Dane", true));
-    EXPECT_FALSE(ini.ReadBool("Ustawienia", "Dane", false));
+    EXPECT_TRUE(ini.FindBool("Ustawienia", "Dane").value_or(true));
+    EXPECT_FALSE(ini.FindBool("Ustawienia", "Dane").value_or(false));
     EXPECT_FALSE(fs::exists(path_));
-    EXPECT_TRUE(IniFile(dir_.Path()).ReadBool("Ustawienia", "Dane", true));  // a folder: unreadable
+    EXPECT_TRUE(IniFile(dir_.Path()).FindBool("Ustawienia", "Dane").value_or(true));  // a folder: unreadable
 }
 
 // Each value is read once with each default, so that "the default" and
@@ -92,8 +92,8 @@ TEST_F(IniFileTest, ReadsValuesAsWholeNumbers) {
         SCOPED_TRACE(c.line);
         Put(std::string("[Ustawienia]\r\n") + c.line + "\r\n");
         const IniFile ini(path_);
-        EXPECT_EQ(ini.ReadBool("Ustawienia", "Dane", true), c.expect != False);
-        EXPECT_EQ(ini.ReadBool("Ustawienia", "Dane", false), c.expect == True);
+        EXPECT_EQ(ini.FindBool("Ustawienia", "Dane").value_or(true), c.expect != False);
+        EXPECT_EQ(ini.FindBool("Ustawienia", "Dane").value_or(false), c.expect == True);
     }
 }
 
@@ -109,7 +109,7 @@ TEST_F(IniFileTest, FindsTheKeyOnlyInItsSection) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         Put(c.file);
-        EXPECT_EQ(ini.ReadBool("Ustawienia", "Dane", true), c.value);
+        EXPECT_EQ(ini.FindBool("Ustawienia", "Dane").value_or(true), c.value);
     }
 }
 
@@ -186,8 +186,8 @@ TEST_F(IniFileTest, WhatIsNoOrdinaryFileGivesTheDefaultsWithoutWaiting) {
     for (const std::string& path : {path_, zero}) {
         SCOPED_TRACE(path);
         IniFile ini(path);
-        EXPECT_TRUE(ini.ReadBool("Ustawienia", "Dane", true));
-        EXPECT_FALSE(ini.ReadBool("Ustawienia", "Dane", false));
+        EXPECT_TRUE(ini.FindBool("Ustawienia", "Dane").value_or(true));
+        EXPECT_FALSE(ini.FindBool("Ustawienia", "Dane").value_or(false));
         EXPECT_THROW(ini.WriteBool("Ustawienia", "Dane", true), EIniFileException);
     }
     ::alarm(0);
@@ -205,9 +205,9 @@ TEST_F(IniFileTest, ReadsOnlyTheHeadOfALongFileAndNeverWritesIt) {
     ASSERT_EQ(cutAtTheLimit.find("Wersja=1"), IniFile::kMaxBytes - 8);
     Put(cutAtTheLimit);
     IniFile ini(path_);
-    EXPECT_FALSE(ini.ReadBool("Ustawienia", "Dane", true));
-    EXPECT_FALSE(ini.ReadBool("Ustawienia", "Wersja", false));
-    EXPECT_TRUE(ini.ReadBool("Ustawienia", "Wersja", true));
+    EXPECT_FALSE(ini.FindBool("Ustawienia", "Dane").value_or(true));
+    EXPECT_FALSE(ini.FindBool("Ustawienia", "Wersja").value_or(false));
+    EXPECT_TRUE(ini.FindBool("Ustawienia", "Wersja").value_or(true));
     EXPECT_THROW(ini.WriteBool("Ustawienia", "Dane", true), EIniFileException);
     EXPECT_THROW(ini.WriteBool("Ustawienia", "Nowy", true), EIniFileException);
     EXPECT_TRUE(Get() == cutAtTheLimit) << "the file was changed";
@@ -216,7 +216,7 @@ TEST_F(IniFileTest, ReadsOnlyTheHeadOfALongFileAndNeverWritesIt) {
     const std::string atTheLimit = head + padding + "\r\nWersja=1";
     ASSERT_EQ(atTheLimit.size(), IniFile::kMaxBytes);
     Put(atTheLimit);
-    EXPECT_TRUE(ini.ReadBool("Ustawienia", "Wersja", false));
+    EXPECT_TRUE(ini.FindBool("Ustawienia", "Wersja").value_or(false));
     ini.WriteBool("Ustawienia", "Wersja", false);
     EXPECT_TRUE(Get() == head + padding + "\r\nWersja=0") << "the file is not the one written";
 }
@@ -239,7 +239,10 @@ TEST_F(IniFileTest, AHugeFileIsReadInBoundedMemory) {
         if (::setrlimit(RLIMIT_AS, &limit) == 0) {
             try {
                 const IniFile ini(path_);
-                code = !ini.ReadBool("Ustawienia", "Dane", true) && ini.ReadBool("Ustawienia", "Wersja", true) ? 0 : 1;
+                code = !ini.FindBool("Ustawienia", "Dane").value_or(true) &&
+                               ini.FindBool("Ustawienia", "Wersja").value_or(true)
+                           ? 0
+                           : 1;
             } catch (...) {
                 code = 2;
             }
