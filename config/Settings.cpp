@@ -14,7 +14,9 @@
 
 #include "config/InstallDirs.h"
 #include "platform/Errors.h"
+#include "platform/FileHandle.h"
 #include "platform/IniFile.h"
+#include "platform/UserFolder.h"
 
 namespace dopas::config {
 
@@ -42,13 +44,6 @@ std::string Join(std::string folder, std::string_view name) {
 
 std::string SettingsFileIn(const std::string& configDir) {
     return Join(Join(configDir, kSettingsFolderName), kSettingsFileName);
-}
-
-bool IsAbsolute(const std::optional<std::string>& path) { return path && !path->empty() && path->front() == '/'; }
-
-// Owned by `user` and writable by nobody else.
-bool OnlyUserMayWrite(const struct stat& st, uid_t user) {
-    return st.st_uid == user && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 // Percent-encoding of every byte that is not printable ASCII, of '%' and of
@@ -114,31 +109,25 @@ SettingsEnvironment CurrentEnvironment() {
 
 bool IsPortableCopy(const std::string& folder, uid_t user) {
     struct stat st {};
-    if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !OnlyUserMayWrite(st, user))
+    if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !OnlyOwnerMayWrite(st, user))
         return false;
     const std::string file = Join(folder, kSettingsFileName);
-    return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && OnlyUserMayWrite(st, user);
+    return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && OnlyOwnerMayWrite(st, user);
 }
 
 SettingsFiles FindSettingsFiles(const std::string& exeDir, const SettingsEnvironment& environment) {
     SettingsFiles files;
     if (IsPortableCopy(exeDir, environment.user)) {
         files.file = Join(exeDir, kSettingsFileName);
-    } else if (IsAbsolute(environment.configHome)) {
-        files.file = SettingsFileIn(*environment.configHome);
+    } else if (const std::string folder = UserFolder(environment.configHome, environment.home,
+                                                     [&environment] { return environment.passwordHome; }, ".config");
+               !folder.empty()) {
+        files.file = SettingsFileIn(folder);
         files.makeFolder = true;
     } else {
-        std::string home = IsAbsolute(environment.home) ? *environment.home : std::string();
-        if (home.empty() && !environment.passwordHome.empty() && environment.passwordHome.front() == '/')
-            home = environment.passwordHome;
-        if (home.empty()) {
-            files.problem = "~/.config/Dopasowik/dopas.ini. The user has no home folder: HOME is " +
-                            std::string(environment.home ? "not an absolute path" : "not set") +
-                            " and the password database names none";
-        } else {
-            files.file = SettingsFileIn(Join(home, ".config"));
-            files.makeFolder = true;
-        }
+        files.problem = "~/.config/Dopasowik/dopas.ini. The user has no home folder: HOME is " +
+                        std::string(environment.home ? "not an absolute path" : "not set") +
+                        " and the password database names none";
     }
 
     std::string_view dirs = "/etc/xdg";

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <pwd.h>
 #include <sstream>
 #include <sys/file.h>
@@ -12,6 +13,7 @@
 
 #include "platform/Errors.h"
 #include "platform/LeftoverFiles.h"
+#include "platform/UserFolder.h"
 
 namespace dopas {
 
@@ -112,18 +114,16 @@ bool Restore(const JournalEntry& entry) {
 }  // namespace
 
 std::string SaveJournalFolder() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state && state[0] == '/') return std::string(state) + "/dopas/saves";
-    std::string home;
-    if (const char* variable = std::getenv("HOME"); variable && variable[0] == '/') {
-        home = variable;
-    } else if (const passwd* user = ::getpwuid(::geteuid()); user && user->pw_dir && user->pw_dir[0] == '/') {
-        home = user->pw_dir;
-    } else {
-        return {};
-    }
-    while (home.size() > 1 && home.back() == '/') home.pop_back();
-    return (home == "/" ? "" : home) + "/.local/state/dopas/saves";
+    const auto variable = [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const auto passwordHome = []() -> std::string {
+        const passwd* user = ::getpwuid(::geteuid());
+        return user && user->pw_dir ? user->pw_dir : "";
+    };
+    const std::string state = UserFolder(variable("XDG_STATE_HOME"), variable("HOME"), passwordHome, ".local/state");
+    return state.empty() ? std::string() : state + "/dopas/saves";
 }
 
 SaveJournal::SaveJournal(const std::string& path, const std::string& target, const struct stat& file,
