@@ -15,9 +15,9 @@ namespace dopas {
 
 // Large blocks (128 KiB and up: the working arrays of a computation) are
 // mapped on their own and unmapped when freed. Without a fixed threshold
-// glibc raises it after the first such block is freed, and later ones stay
-// resident in a thread's arena, which malloc_trim cannot shrink. Called
-// once at start-up.
+// glibc raises it after the first such block is freed, and later ones come
+// from an arena, where they stay resident after they are freed until a
+// malloc_trim gives their pages back. Called once at start-up.
 inline void ReturnLargeBlocksAtOnce() {
 #if defined(__GLIBC__)
     constexpr int kLargeBlock = 128 * 1024;
