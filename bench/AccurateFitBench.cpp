@@ -16,15 +16,12 @@
 #include "fit/DegreeTable.h"
 #include "fit/Formula.h"
 #include "fit/Intervals.h"
+#include "fit/Points.h"
 
 namespace {
 
-struct Points {
-    std::vector<double> x, y;
-};
-
-Points MakePoints(int n) {
-    Points points;
+dopas::fit::Points MakePoints(int n) {
+    dopas::fit::Points points;
     for (int i = 0; i < n; ++i) {
         const double x = -1.0 + 2.0 * i / (n - 1);
         points.x.push_back(x);
@@ -34,13 +31,13 @@ Points MakePoints(int n) {
 }
 
 void FitAccurately(benchmark::State& state) {
-    const Points points = MakePoints(static_cast<int>(state.range(0)));
+    const dopas::fit::Points points = MakePoints(static_cast<int>(state.range(0)));
     const int degree = static_cast<int>(state.range(1));
     for (auto _ : state) benchmark::DoNotOptimize(dopas::fit::FitAccurately(points.x, points.y, degree));
 }
 
 void JudgeReport(benchmark::State& state) {
-    const Points points = MakePoints(static_cast<int>(state.range(0)));
+    const dopas::fit::Points points = MakePoints(static_cast<int>(state.range(0)));
     const int degree = static_cast<int>(state.range(1));
     const dopas::fit::AccurateFit fit = dopas::fit::FitAccurately(points.x, points.y, degree);
     if (fit.status != dopas::fit::AccurateFitStatus::Ok) {
@@ -51,14 +48,13 @@ void JudgeReport(benchmark::State& state) {
 }
 
 void DegreeTable(benchmark::State& state) {
-    const Points points = MakePoints(static_cast<int>(state.range(0)));
-    const dopas::fit::Points fitPoints{points.x, points.y};
+    const dopas::fit::Points points = MakePoints(static_cast<int>(state.range(0)));
     const int maxDegree = static_cast<int>(state.range(1));
-    for (auto _ : state) benchmark::DoNotOptimize(dopas::fit::BuildDegreeTable(fitPoints, maxDegree));
+    for (auto _ : state) benchmark::DoNotOptimize(dopas::fit::BuildDegreeTable(points, maxDegree));
 }
 
 void StatisticsWindow(benchmark::State& state) {
-    const Points points = MakePoints(static_cast<int>(state.range(0)));
+    const dopas::fit::Points points = MakePoints(static_cast<int>(state.range(0)));
     const int degree = static_cast<int>(state.range(1));
     constexpr int kCurveSamples = 1000;
     for (auto _ : state) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <qcustomplot.h>
 
+#include "BenchApplication.h"
 #include "chart/ChartWindow.h"
 #include "fit/PlotData.h"
 
@@ -18,15 +19,6 @@ namespace {
 constexpr int kPoints = 1000;
 constexpr int kCurveSamples = 102;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "ChartBench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 // A chart window at a typical desktop size, filled as a computation fills it.
 struct FilledWindow {
     dopas::fit::PlotData plot;
@@ -34,7 +26,7 @@ struct FilledWindow {
 };
 
 std::unique_ptr<FilledWindow> Filled() {
-    App();
+    BenchApplication("ChartBench");
     auto filled = std::make_unique<FilledWindow>();
     filled->form = std::make_unique<dopas::ChartWindow>(filled->plot);
     dopas::ChartWindow* form = filled->form.get();

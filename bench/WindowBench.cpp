@@ -1,5 +1,6 @@
 // The main window as a user meets it, with 1000 points (x evenly over
-// [0, 1]) and the hidden chart window wired as the program wires it:
+// [0, 1]), and a chart window over the same plot data, as the program makes
+// one; nothing connects it to the main window, so it stays hidden:
 //  - ObliczToResult/m: from the press of "Oblicz" to the report in the box
 //    (the check against the accurate fit may still run after it);
 //  - EventLoopDuringOblicz: during Oblicz at degree 999, the longest the
@@ -28,6 +29,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "BenchApplication.h"
 #include "chart/ChartWindow.h"
 #include "config/Settings.h"
 #include "fit/PlotData.h"
@@ -41,16 +43,6 @@
 namespace {
 
 constexpr int kPoints = 1000;
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "WindowBench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    dopas::ReturnLargeBlocksAtOnce();  // as the program does at start-up
-    static QApplication app(argc, argv);
-    return app;
-}
 
 double ResidentMegabytes() {
     std::ifstream statm("/proc/self/statm");
@@ -79,10 +71,11 @@ struct Program {
     std::unique_ptr<dopas::ChartWindow> chart;
 
     Program() {
-        App();
-        std::ofstream(dir.filePath(QStringLiteral("dopas.ini")).toStdString()) << "[Ustawienia]\r\nWersja=0\r\n";
+        dopas::ReturnLargeBlocksAtOnce();  // as the program does at start-up
+        BenchApplication("WindowBench");
         const std::string exeDir = dir.path().toStdString() + "/";
         settings = std::make_unique<dopas::config::Settings>(exeDir);
+        settings->WriteVersionCheck(false);
         main = std::make_unique<dopas::MainWindow>(*settings, plot, exeDir);
         main->Start();
         chart = std::make_unique<dopas::ChartWindow>(plot);
@@ -144,15 +137,10 @@ void EventLoopDuringOblicz(benchmark::State& state) {
         program.Press();
         clock.restart();
         last = 0;
-        bool posted = false;
-        QTimer::singleShot(0, [&] {
-            postedDelayMs = clock.nsecsElapsed() / 1e6;
-            posted = true;
-        });
+        QTimer::singleShot(0, [&] { postedDelayMs = clock.nsecsElapsed() / 1e6; });
         ticker.start();
         program.WaitForResult();
         ticker.stop();
-        benchmark::DoNotOptimize(posted);
         state.PauseTiming();
         program.Settle();
         state.ResumeTiming();
