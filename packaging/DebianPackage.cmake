@@ -5,7 +5,7 @@
 # It holds what `cmake --install` installs, with the Debian copyright file
 # and changelog, and is named dopasowik_<version>_<architecture>.deb.
 
-set(dopas_doc_dir "${CMAKE_INSTALL_DATADIR}/doc/dopasowik")
+include("${CMAKE_CURRENT_LIST_DIR}/Names.cmake")
 
 # The changelog's date, in the form Debian's changelog takes, from the
 # release date (the day of the week by Sakamoto's method).
@@ -32,21 +32,19 @@ set(DOPAS_CHANGELOG_DATE "${dopas_weekday_name}, ${CMAKE_MATCH_3} ${dopas_month_
 set(dopas_debian_dir "${PROJECT_BINARY_DIR}/packaging/debian")
 configure_file("${PROJECT_SOURCE_DIR}/packaging/debian/copyright.in" "${dopas_debian_dir}/copyright" @ONLY)
 configure_file("${PROJECT_SOURCE_DIR}/packaging/debian/changelog.in" "${dopas_debian_dir}/changelog" @ONLY)
-# gzip -n: no name or time stamp in the file, so each build makes the same.
-find_program(DOPAS_GZIP gzip REQUIRED)
 add_custom_command(OUTPUT "${dopas_debian_dir}/changelog.gz"
   COMMAND "${DOPAS_GZIP}" -9nc "${dopas_debian_dir}/changelog" > "${dopas_debian_dir}/changelog.gz"
   DEPENDS "${dopas_debian_dir}/changelog"
   VERBATIM)
 add_custom_target(debian_changelog ALL DEPENDS "${dopas_debian_dir}/changelog.gz")
-install(FILES "${dopas_debian_dir}/copyright" "${dopas_debian_dir}/changelog.gz" DESTINATION "${dopas_doc_dir}")
+install(FILES "${dopas_debian_dir}/copyright" "${dopas_debian_dir}/changelog.gz" DESTINATION "${DOPAS_DOC_DIR}")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME dopasowik)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "${DOPAS_AUTHOR_NAME}")
 set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "fit a polynomial to measured points by least squares")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${DOPAS_SUMMARY}")
 # The extended description: CPack puts the summary before it and indents it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Dopasowik fits a polynomial to up to 1000 measured points by the method of
 least squares and shows the polynomial term by term with its largest and
@@ -70,7 +68,7 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The settings defaults are a configuration file of the administrator's:
 # an upgrade keeps their edits.
 if(NOT DOPAS_DEFAULT_VERSION_CHECK)
-  file(WRITE "${dopas_debian_dir}/conffiles" "${DOPAS_INSTALL_CONFIG_DIR}/Dopasowik/dopas.ini\n")
+  file(WRITE "${dopas_debian_dir}/conffiles" "${DOPAS_DEFAULTS_FILE}\n")
   set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${dopas_debian_dir}/conffiles")
 endif()
 include(CPack)
