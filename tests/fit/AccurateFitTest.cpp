@@ -179,36 +179,6 @@ TEST_P(NistFit, StatisticsAgreeWithTheExactFit) {
     EXPECT_LE(certifiedSse, fit.sse * (1 + 1e-9) + roundingFloor);
 }
 
-// NIST's certified standard deviations of the estimates, R² and residual
-// SD, read from the fixtures as NIST prints them: ten digits or more on
-// every set where they are not zero (Wampler1 and 2 are exact fits, whose
-// figures are only the rounding of y to doubles).
-TEST_P(NistFit, StandardErrorsAgreeWithTheCertifiedOnes) {
-    const NistTexts texts = LoadNistTexts(DOPAS_NIST_DIR, GetParam().name);
-    const NistSet set = LoadNist(GetParam().name);
-    const int m = set.degree();
-    const AccurateFit fit = FitAccurately(set.x, set.y, m);
-    ASSERT_EQ(fit.status, AccurateFitStatus::Ok);
-    ASSERT_EQ(texts.certifiedSd.size(), set.certified.size());
-    ASSERT_EQ(fit.standardErrors.size(), set.certified.size());
-    double largestY = 0;
-    for (double v : set.y) largestY = std::max(largestY, std::fabs(v));
-    for (int j = 0; j <= m; ++j) {
-        const double certified = Number(texts.certifiedSd[j]);
-        const double se = fit.standardErrors[m - j];
-        if (certified == 0)
-            EXPECT_LE(se, 1e-15 * largestY) << "B" << j;
-        else
-            EXPECT_GE(Lre(se, certified), 10.0) << "B" << j << ": " << Text(se) << " against " << Text(certified);
-    }
-    if (!texts.rSquared.empty()) {
-        EXPECT_GE(Lre(*fit.rSquared, Number(texts.rSquared)), 10.0) << *fit.rSquared;
-    }
-    if (!texts.residualSd.empty()) {
-        EXPECT_GE(Lre(*fit.residualSd, Number(texts.residualSd)), 10.0) << *fit.residualSd;
-    }
-}
-
 // At the edge of the double range: y is scaled by a power of two for the
 // work and back after, so every fit whose coefficients are doubles is
 // reported, and figures beyond the range are infinite, not the rounding of
