@@ -5,13 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +17,8 @@
 #include <vector>
 
 #include "platform/FileHandle.h"
+#include "support/FileSizeLimit.h"
+#include "support/TempDir.h"
 
 struct SaveFailure {
     const char* what;
@@ -55,27 +54,14 @@ inline std::vector<SaveFailure> SaveFailures() {
 // Runs the save under the failure's conditions. A save that waited on the
 // FIFO would end the test program (by the alarm) instead of the whole run.
 inline void SaveUnder(const SaveFailure& failure, const std::function<void()>& save) {
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const auto run = [&] {
+        ::alarm(20);
+        save();
+        ::alarm(0);
+    };
     if (failure.tinySizeLimit) {
-        const rlimit tiny{4, saved.rlim_max};
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        ASSERT_TRUE(WithFileSizeLimit(4, run));
+    } else {
+        run();
     }
-    ::alarm(20);
-    save();
-    ::alarm(0);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
-}
-
-// The names in a folder, sorted: a failed save makes no file and leaves
-// no temporary one behind.
-inline std::vector<std::string> EntriesOf(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
