@@ -1,7 +1,8 @@
 #pragma once
 // The ways a save fails, for the tables of the windows that save files: each
 // prepares the path of a file of the given name in a folder of its own and
-// names the reason the platform gives when it refuses the save.
+// names the reason the platform gives when it refuses the save; and one
+// failed save from a window, checked.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/Errors.h"
 #include "platform/FileHandle.h"
+#include "support/ScriptedDialogs.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
@@ -63,5 +66,33 @@ inline void SaveUnder(const SaveFailure& failure, const std::function<void()>& s
         ASSERT_TRUE(WithFileSizeLimit(4, run));
     } else {
         run();
+    }
+}
+
+// One save from a window that fails: makes `folder`, prepares in it the
+// failure's path for a file called `name`, answers the next file dialog
+// with that path and runs `save` under the failure's conditions. The window
+// must show the platform's error once (its text and the error icon), make
+// and remove no file, leave the path's type alone and keep a previous file
+// whole. The message is dialogs.messages[0] for the window's own checks.
+inline void CheckFailedSave(ScriptedDialogs& dialogs, const SaveFailure& failure, const std::string& folder,
+                            const std::string& name, const std::function<void()>& save) {
+    std::filesystem::create_directory(folder);
+    const std::string path = failure.makePath(folder, name);
+    const std::vector<std::string> before = EntriesOf(folder);
+    const auto typeBefore = std::filesystem::symlink_status(path).type();
+    dialogs.messages.clear();
+
+    dialogs.fileAnswers.push_back(QString::fromStdString(path));
+    SaveUnder(failure, save);
+
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    const ScriptedDialogs::Message& message = dialogs.messages[0];
+    EXPECT_EQ(message.text.toStdString(), dopas::ErrorReportText(dopas::EFCreateError(path, failure.reason)));
+    EXPECT_EQ(message.icon, dopas::MsgIcon::Error);
+    EXPECT_EQ(EntriesOf(folder), before);
+    EXPECT_EQ(std::filesystem::symlink_status(path).type(), typeBefore);
+    if (failure.tinySizeLimit) {
+        EXPECT_EQ(TempDir::Read(path), "old");
     }
 }
