@@ -613,26 +613,10 @@ TEST_F(ChartWindowSaveTest, EverySaveSiteShowsThePlatformsError) {
     for (const auto& site : sites) {
         for (const SaveFailure& failure : SaveFailures()) {
             SCOPED_TRACE(std::string(site.name) + " from page " + std::to_string(site.page) + ": " + failure.what);
-            const std::string folder = dir.File("case" + std::to_string(++caseNumber));
-            std::filesystem::create_directory(folder);
-            const std::string path = failure.makePath(folder, site.name);
-            const std::vector<std::string> before = EntriesOf(folder);
-            const auto typeBefore = std::filesystem::symlink_status(path).type();
             Pages()->setCurrentIndex(site.page);
-            dialogs.messages.clear();
-
-            dialogs.fileAnswers.push_back(QString::fromStdString(path));
-            SaveUnder(failure, [&] { SaveChart(); });
-
-            ASSERT_EQ(dialogs.messages.size(), 1u);
-            EXPECT_EQ(dialogs.messages[0].text.toStdString(),
-                      dopas::ErrorReportText(dopas::EFCreateError(path, failure.reason)));
-            EXPECT_EQ(dialogs.messages[0].icon, dopas::MsgIcon::Error);
-            EXPECT_EQ(EntriesOf(folder), before);
-            EXPECT_EQ(std::filesystem::symlink_status(path).type(), typeBefore);
-            if (failure.tinySizeLimit) {
-                EXPECT_EQ(TempDir::Read(path), "old");
-            }
+            CheckFailedSave(dialogs, failure, dir.File("case" + std::to_string(++caseNumber)), site.name,
+                            [&] { SaveChart(); });
+            ASSERT_FALSE(HasFatalFailure());
             EXPECT_EQ(Pages()->currentIndex(), site.page);
         }
     }

@@ -56,8 +56,6 @@ TEST(SettingsTest, WritesKeepOtherLinesAndTheLayoutTakesEffectOnlyOnceWritten) {
     EXPECT_TRUE(broken.SeriesLayout());
 }
 
-std::string WithoutSlash(const std::string& folder) { return folder.substr(0, folder.size() - 1); }
-
 // Which file is used, by the environment: the user's configuration folder
 // (a relative XDG_CONFIG_HOME or HOME passed over), joined with single
 // slashes; the defaults of XDG_CONFIG_DIRS and the installation, each once.
@@ -175,7 +173,7 @@ TEST(SettingsTest, OnlyAPortableCopyBesideTheExecutableIsUsed) {
 
     const std::string beside = dir.Write("bin/dopas.ini", "[Ustawienia]\r\nWersja=0\r\n");
     fs::permissions(beside, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_EQ(fileUsed(), WithoutSlash(exeDir) + "/dopas.ini");
+    EXPECT_EQ(fileUsed(), exeDir.substr(0, exeDir.size() - 1) + "/dopas.ini");
     EXPECT_FALSE(Settings(dopas::config::FindSettingsFiles(exeDir, environment)).LoadAtStartUp());
 
     struct Case {

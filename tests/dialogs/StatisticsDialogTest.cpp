@@ -424,7 +424,6 @@ TEST(UnreliableWarning, FitsItsBoxAndNamesTheWindowAndShortcut) {
 // The window names the points its figures belong to, and says so when the
 // table has changed since; the next fit or "no fit" clears the note.
 TEST_F(StatisticsWindowTest, NamesItsPointsAndWhenTheTableHasChanged) {
-    const QString sep = QString(QLatin1Char(dopas::SystemDecimalSeparator()));
     Show({-1.5, 0, 2, 4}, {1, 3, 2, 5}, 1, false);
     EXPECT_EQ(Text("pointsLabel"), "Obliczono z 4 punktów o x od -1" + sep + "5 do 4.");
     form.MarkPointsChanged();

@@ -209,10 +209,11 @@ start_program() {
 }
 
 # Closes the main window $1 as its close button does; the program must end
-# by itself with status 0 (after 10 s it is stopped and the run fails).
+# by itself with status 0 (after $3 seconds, 10 unless given, it is stopped
+# and the run fails). $2 names the run in the failure.
 close_program() {
     "$WM_CLOSE" "$1"
-    (sleep 10 && kill "$PID") >/dev/null 2>&1 &
+    (sleep "${3:-10}" && kill "$PID") >/dev/null 2>&1 &
     local watchdog=$! status
     wait "$PID"
     status=$?
@@ -221,14 +222,21 @@ close_program() {
     [[ $status == 0 ]] || fail "the program ended with status $status ($2)"
 }
 
+# Answers the message box with the caption $1 with Enter and waits until it
+# is gone; $2 is the failure when no such box comes.
+dismiss_box() {
+    local box
+    box=$(wait_window "$1") || fail "$2"
+    focus "$box"
+    xdotool key Return
+    wait_window_gone "$1"
+}
+
 # Dismisses the missing-library warning of a start and prints the main
 # window's id.
 main_window_after_warning() {
-    local warning main
-    warning=$(wait_window "Ostrzeżenie") || fail "no window \"Ostrzeżenie\" ($1)"
-    focus "$warning"
-    xdotool key Return
-    wait_window_gone "Ostrzeżenie"
+    local main
+    dismiss_box "Ostrzeżenie" "no window \"Ostrzeżenie\" ($1)"
     main=$(wait_window "Dopasowik v1.5.7.2") || fail "no window \"Dopasowik v1.5.7.2\" ($1)"
     echo "$main"
 }
@@ -337,15 +345,6 @@ xdotool key Down Return
 save_through_dialog "$WORK/wykres.png"
 wait_window_gone "$SAVE_AS"
 
-# Dismisses the program's notice (caption "Dopasowik") of a paste.
-dismiss_notice() {
-    local notice
-    notice=$(wait_window "Dopasowik") || fail "no notice ($1)"
-    focus "$notice"
-    xdotool key Return
-    wait_window_gone "Dopasowik"
-}
-
 # A range with an empty y, an empty x and a note column, then the same
 # without the notes: the rows with an empty cell are passed over in both.
 printf 'x\ty\tuwagi\n1\t2,5\ta\n2\t\tb\n3\t4,5\tc\n\t5\td\n5\t6,5\te\n' >"$WORK/sheet3.txt"
@@ -356,7 +355,7 @@ for columns in 3 2; do
     xclip -selection clipboard -i "$WORK/sheet$columns.txt"
     click_at "$main" 92 317 1
     xdotool key Escape ctrl+v
-    dismiss_notice "paste of $columns columns"
+    dismiss_box "Dopasowik" "no notice (paste of $columns columns)"  # the program's notice of a paste
     import -window root "$WORK/sheet$columns.png"
     focus "$main"
     xdotool key ctrl+s
@@ -376,14 +375,7 @@ focus "$main"
 click_at "$main" 153 112 1
 click_at "$main" 92 317 1
 xdotool key F9
-"$WM_CLOSE" "$main"
-(sleep 20 && kill "$PID") >/dev/null 2>&1 &
-watchdog=$!
-wait "$PID"
-status=$?
-kill "$watchdog" 2>/dev/null
-PID=
-[[ $status == 0 ]] || fail "the program ended with status $status (third run)"
+close_program "$main" "third run" 20
 kill "${HELPERS[@]}" 2>/dev/null
 
 # ---- the files written ----

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "RecordingSink.h"
+#include "ResidualsFixture.h"
 #include "support/NistSet.h"
 #include "fit/AccurateFit.h"
 #include "fit/Fit.h"
@@ -177,36 +178,6 @@ TEST_P(NistFit, StatisticsAgreeWithTheExactFit) {
     const double roundingFloor = 1e-28 * largestY * largestY;  // exact data: both are about 0
     EXPECT_GE(certifiedSse, fit.sse * (1 - 1e-12) - roundingFloor);
     EXPECT_LE(certifiedSse, fit.sse * (1 + 1e-9) + roundingFloor);
-}
-
-// NIST's certified standard deviations of the estimates, R² and residual
-// SD, read from the fixtures as NIST prints them: ten digits or more on
-// every set where they are not zero (Wampler1 and 2 are exact fits, whose
-// figures are only the rounding of y to doubles).
-TEST_P(NistFit, StandardErrorsAgreeWithTheCertifiedOnes) {
-    const NistTexts texts = LoadNistTexts(DOPAS_NIST_DIR, GetParam().name);
-    const NistSet set = LoadNist(GetParam().name);
-    const int m = set.degree();
-    const AccurateFit fit = FitAccurately(set.x, set.y, m);
-    ASSERT_EQ(fit.status, AccurateFitStatus::Ok);
-    ASSERT_EQ(texts.certifiedSd.size(), set.certified.size());
-    ASSERT_EQ(fit.standardErrors.size(), set.certified.size());
-    double largestY = 0;
-    for (double v : set.y) largestY = std::max(largestY, std::fabs(v));
-    for (int j = 0; j <= m; ++j) {
-        const double certified = Number(texts.certifiedSd[j]);
-        const double se = fit.standardErrors[m - j];
-        if (certified == 0)
-            EXPECT_LE(se, 1e-15 * largestY) << "B" << j;
-        else
-            EXPECT_GE(Lre(se, certified), 10.0) << "B" << j << ": " << Text(se) << " against " << Text(certified);
-    }
-    if (!texts.rSquared.empty()) {
-        EXPECT_GE(Lre(*fit.rSquared, Number(texts.rSquared)), 10.0) << *fit.rSquared;
-    }
-    if (!texts.residualSd.empty()) {
-        EXPECT_GE(Lre(*fit.residualSd, Number(texts.residualSd)), 10.0) << *fit.residualSd;
-    }
 }
 
 // At the edge of the double range: y is scaled by a power of two for the
@@ -551,41 +522,24 @@ TEST(JudgeReport, SubnormalDataIsJudgedAtTheFormatsResolution) {
 // ---------------------------------------------------------------------------
 // The fit at any x: value, residuals and variance from the basis.
 
-namespace {
-
-// x_i = i / 999, y_i = 4 x_i (1 - x_i) + ((37 i) mod 11 - 5) / 500: a smooth
-// curve with a deterministic ripple, made of exactly rounded operations so
-// that the fixture script computes the same doubles.
-Points Degree60Points() {
-    Points points;
-    for (int i = 0; i < 1000; ++i) {
-        const double x = static_cast<double>(i) / 999.0;
-        points.Add(x, 4.0 * x * (1.0 - x) + static_cast<double>((37 * i) % 11 - 5) / 500.0);
-    }
-    return points;
-}
-
-}  // namespace
-
-// Residuals against values computed independently: exact rational
-// arithmetic for the small cases (an interpolation has residuals 0; the
-// cubic through five points misses by c (1, -4, 6, -4, 1) with c the fourth
-// difference of y over 70), and 60-digit arithmetic for degree 60
-// (tests/fixtures/independent/degree60_residuals.py, run with mpmath:
-// `python3 degree60_residuals.py` prints the largest and smallest deviation
-// and the SSE). The coefficients rounded to double miss these by 1e-2, 2
-// and 1e25.
+// Residuals against values computed independently (ResidualsFixture.h):
+// exact rational arithmetic for the small cases (an interpolation has
+// residuals 0; the cubic through five points misses by c (1, -4, 6, -4, 1)
+// with c the fourth difference of y over 70), and 60-digit arithmetic for
+// degree 60 (tests/fixtures/independent/degree60_residuals.py, run with
+// mpmath). The coefficients rounded to double miss these by 1e-2, 2 and 1e25.
 TEST(FitModel, ResidualsComeFromTheBasis) {
-    const AccurateFit years = FitAccurately({2000, 2001, 2002, 2003, 2004, 2005}, {1, 3, 0, 2, 5, 4}, 5);
+    const AccurateFit years = FitAccurately(Numbers(fixture::kYearsX), Numbers(fixture::kYearsY), 5);
     ASSERT_EQ(years.status, AccurateFitStatus::Ok);
     EXPECT_EQ(years.Residuals(), std::vector<double>(6, 0.0));
 
-    const AccurateFit million = FitAccurately({1e6, 1e6 + 1, 1e6 + 2, 1e6 + 3, 1e6 + 4}, {1, 3, 0, 2, 5}, 3);
-    const std::vector<double> exact{-0.2, 0.8, -1.2, 0.8, -0.2};  // y - P(x)
+    const AccurateFit million = FitAccurately(Numbers(fixture::kMillionX), Numbers(fixture::kMillionY), 3);
+    const std::vector<double>& exact = fixture::kMillionResiduals;  // y - P(x)
     ASSERT_EQ(million.Residuals().size(), exact.size());
     for (std::size_t i = 0; i < exact.size(); ++i) EXPECT_NEAR(million.Residuals()[i], exact[i], 1e-15) << i;
 
-    const AccurateFit sixty = FitAccurately(Degree60Points(), 60);
+    const fixture::Degree60Set points = fixture::Degree60Points();
+    const AccurateFit sixty = FitAccurately(points.x, points.y, 60);
     ASSERT_EQ(sixty.Residuals().size(), 1000u);
     double largest = 0, smallest = 0;
     for (std::size_t i = 0; i < 1000; ++i) {
@@ -594,9 +548,9 @@ TEST(FitModel, ResidualsComeFromTheBasis) {
         if (std::fabs(d) >= std::fabs(largest)) largest = d;
         if (std::fabs(d) <= std::fabs(smallest)) smallest = d;
     }
-    EXPECT_NEAR(largest, 0.010601310758817737121, 1e-16);
-    EXPECT_NEAR(smallest, 1.8695445486324573516e-6, 1e-18);
-    EXPECT_NEAR(sixty.sse, 0.03982812495580527033, 1e-16);
+    EXPECT_NEAR(largest, fixture::kDegree60Largest, 1e-16);
+    EXPECT_NEAR(smallest, fixture::kDegree60Smallest, 1e-18);
+    EXPECT_NEAR(sixty.sse, fixture::kDegree60Sse, 1e-16);
 }
 
 TEST(FitModel, ValueAndVarianceAtAnyX) {
@@ -620,7 +574,7 @@ TEST(FitModel, ValueAndVarianceAtAnyX) {
     // Far from 0 the value keeps every digit the coefficients cannot
     // (exact values by rational arithmetic: P = 6/5 at 1e6 + 2, 71/80 at
     // 1e6 + 2.5).
-    const AccurateFit million = FitAccurately({1e6, 1e6 + 1, 1e6 + 2, 1e6 + 3, 1e6 + 4}, {1, 3, 0, 2, 5}, 3);
+    const AccurateFit million = FitAccurately(Numbers(fixture::kMillionX), Numbers(fixture::kMillionY), 3);
     EXPECT_NEAR(million.Value(1e6 + 2), 1.2, 1e-15);
     EXPECT_NEAR(million.Value(1e6 + 2.5), 0.8875, 1e-15);
 

@@ -4,17 +4,18 @@
 // The expected rows come from R 4.2's lm, each degree fitted on its own,
 // with explicit leave-one-out refits and anova between degree m - 1 and m:
 //   Rscript tests/fixtures/independent/degree_table.R
-// (the script holds the data below; each row is m, SSE, s, R^2, R^2 adj,
-// AICc, BIC, RMSE LOO, p(top) as it prints them).
+// (the script's data and the rows it prints are in DegreeTableFixture.h).
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "DegreeTableFixture.h"
 #include "fit/AccurateFit.h"
 #include "fit/DegreeTable.h"
 
@@ -22,10 +23,7 @@ using namespace dopas::fit;
 
 namespace {
 
-struct Expected {
-    int m;
-    double sse, s, rSquared, adjusted, aicc, bic, loo, p;
-};
+using Expected = fixture::RDegreeRow;
 
 struct RCase {
     const char* what;
@@ -38,47 +36,30 @@ struct RCase {
 
 Points MakePoints(const std::vector<double>& x, const std::vector<double>& y) { return Points{x, y}; }
 
-std::vector<double> Range(double from, double step, int count) {
-    std::vector<double> values;
-    for (int i = 0; i < count; ++i) values.push_back(from + step * i);
-    return values;
+// Decimal text to the nearest double, whatever the locale.
+double Number(const std::string& text) {
+    double value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size())
+        throw std::runtime_error("not a number: " + text);
+    return value;
+}
+
+std::vector<double> Numbers(const std::vector<std::string>& texts) {
+    std::vector<double> numbers;
+    for (const std::string& text : texts) numbers.push_back(Number(text));
+    return numbers;
+}
+
+RCase Case(const fixture::RDegreeSet& set, int suggested, SuggestionReason reason, int smallestLoo) {
+    return {set.what, MakePoints(Numbers(set.x), Numbers(set.y)), set.rows, suggested, reason, smallestLoo};
 }
 
 std::vector<RCase> RCases() {
     return {
-        {"noisy cubic",
-         MakePoints(Range(0, 0.5, 20), {2.31, 0.926, 1.04, 1.099, 0.13, -0.329, 0.37, 0.804, 0.11, 0.736, 0.7, 1.149,
-                                        0.44, 1.271, 0.67, 0.804, -0.09, 0.196, -1.23, -1.841}),
-         {
-             {1, 9.9331232894736825, 0.74285946365953903, 0.35147453313307953, 0.31544534052936168, 50.260395042400781, 51.747591863062752, 0.80424573279638523, 0.0058715339789772308},
-             {2, 9.2524574643996349, 0.73774128513199921, 0.39591464618939226, 0.32484578103520312, 52.007346285109968, 53.323608712659265, 0.88180541936567414, 0.27898832577501886},
-             {3, 2.2569526943492173, 0.37557894429377436, 0.85264541100073921, 0.82501642556337784, 27.408920904610945, 28.101867986666615, 0.41364485297576664, 2.78255257663711e-06},
-             {4, 2.2552998796995376, 0.38775420734442395, 0.85275332191265385, 0.81348754108936161, 31.57009328781956, 31.082948467605043, 0.44349421947059747, 0.91788645075889475},
-             {5, 2.2538711939840983, 0.4012365880254351, 0.85284659963040788, 0.80029181378412495, 36.42921455961212, 34.066007141156717, 0.51213904393709764, 0.92628234363216999},
-             {6, 2.2535355039887888, 0.41635187632844228, 0.85286851655468099, 0.78496167804145678, 42.183811309359882, 37.058760406882719, 0.67717714551896524, 0.96556864029851197},
-             {7, 2.2417918930256104, 0.43222215478324055, 0.85363524727578954, 0.76825580818666683, 48.988405823492336, 39.949996285478257, 1.1393829799471953, 0.80626988498850793},
-             {8, 2.0122430645669134, 0.42770455654330036, 0.86862230188153366, 0.77307488506810362, 55.272341349145243, 40.785219640240712, 1.1976742486575802, 0.28649261092761596},
-         },
-         3, SuggestionReason::SmallestAicc, 3},
-        {"repeated x",
-         MakePoints({-1, -1, -1, 0, 0, 0, 2, 2, 2, 3, 3, 3}, {1.2, 0.8, 1.1, 0.1, -0.2, 0.3, 2.9, 3.4, 3.1, 7.8, 8.4, 8.1}),
-         {
-             {1, 27.184666666666672, 1.6487773247672552, 0.76552140536499813, 0.74207354590149799, 52.867482065761756, 51.322202015125754, 1.8153575160232605, 0.00019457668436759578},
-             {2, 0.78133333333333488, 0.29464353855941755, 0.99326068830683412, 0.99176306348613064, 14.988889710301756, 11.214230595168043, 0.33830266943245491, 3.0286961507055756e-08},
-             {3, 0.52000000000000102, 0.25495097567963948, 0.99551479255915587, 0.99383283976883929, 16.388527390576193, 8.8130606395161966, 0.3122498999199203, 0.07987983170319353},
-         },
-         2, SuggestionReason::SmallestAicc, 3},
-        {"within two",
-         MakePoints(Range(1, 1, 15), {2.41, 2.41, 1.76, 1.63, 1.95, 2.71, 2.54, 3.02, 3.33, 2.12, 1.02, 1.26, 1.53, 0.24, -0.87}),
-         {
-             {1, 10.402602499999999, 0.89453909490177808, 0.3748345829507157, 0.32674493548538619, 45.260061389830803, 45.202393811319254, 0.97348828420670785, 0.015265624800633402},
-             {2, 4.6649273626373633, 0.62349334149327285, 0.71965176404963993, 0.6729270580579132, 37.048486931626698, 35.88068773603554, 0.72755065390094364, 0.0023447394718401605},
-             {3, 3.3017187930043805, 0.54786517858820805, 0.80157653758200953, 0.74746104783164857, 36.530717334933854, 33.404301673778242, 0.59607208049224103, 0.056469872659703463},
-             {4, 2.7361961521622518, 0.52308662305226772, 0.83556276339549063, 0.76978786875368688, 39.545933333090623, 33.294234539703879, 0.71701233999801695, 0.18108142703436148},
-             {5, 2.5728929922167616, 0.53467466662933982, 0.84537679676769606, 0.75947501719419386, 46.122867135289681, 35.079218543005148, 1.1508655078132766, 0.46908703870747015},
-             {6, 1.3531319393506382, 0.41126815147641788, 0.91868080192559032, 0.85769140336978311, 46.483730888367475, 28.148132497185159, 1.0693018422726823, 0.027692417755281695},
-         },
-         2, SuggestionReason::WithinTwo, 3},
+        Case(fixture::kNoisyCubic, 3, SuggestionReason::SmallestAicc, 3),
+        Case(fixture::kRepeatedX, 2, SuggestionReason::SmallestAicc, 3),
+        Case(fixture::kWithinTwo, 2, SuggestionReason::WithinTwo, 3),
     };
 }
 

@@ -47,6 +47,13 @@ public:
             if (e.isLine) lines.push_back(e.line);
         return lines;
     }
+    // The report: every line, each ended by '\n'.
+    std::string Text() const {
+        std::string text;
+        for (const SinkEvent& e : events)
+            if (e.isLine) text += e.line + '\n';
+        return text;
+    }
     std::vector<SinkEvent> Points(dopas::fit::Series series) const {
         std::vector<SinkEvent> points;
         for (const SinkEvent& e : events)

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "MainWindowFixture.h"
+#include "fit/DegreeTableFixture.h"
 #include "dialogs/DegreeDialog.h"
 #include "dialogs/StatisticsDialog.h"
 #include "platform/NumberText.h"
@@ -25,12 +26,10 @@ protected:
     QTableWidget* Table() const { return Child<QTableWidget>(Dialog(), "degreeTable"); }
     QString Text(int degree, int column) const { return Table()->item(degree - 1, column)->text(); }
 
-    // The noisy cubic of the R fixture: x = 0, 0.5, ..., 9.5.
-    void EnterNoisyCubic() {
-        const char* y[] = {"2.31", "0.926", "1.04", "1.099", "0.13", "-0.329", "0.37", "0.804", "0.11", "0.736",
-                           "0.7",  "1.149", "0.44", "1.271", "0.67", "0.804", "-0.09", "0.196", "-1.23", "-1.841"};
+    // A point set of the R fixture, typed in the separator in force.
+    void Enter(const fixture::RDegreeSet& set) {
         std::vector<std::pair<std::string, std::string>> points;
-        for (int i = 0; i < 20; ++i) points.emplace_back(Decimal(std::to_string(i / 2) + (i % 2 ? ".5" : "")), Decimal(y[i]));
+        for (std::size_t i = 0; i < set.x.size(); ++i) points.emplace_back(Decimal(set.x[i]), Decimal(set.y[i]));
         SetPoints(points);
     }
 
@@ -51,7 +50,7 @@ TEST_F(DegreeChoiceTest, TableOfTheLastComputationWithTheSuggestionHighlighted) 
     EXPECT_EQ(Child<QLabel>(Dialog(), "statusLabel")->text(), QStringLiteral("Brak dopasowania – naciśnij „Oblicz”."));
     EXPECT_FALSE(Child<QPushButton>(Dialog(), "setDegreeButton")->isEnabled());
 
-    EnterNoisyCubic();
+    Enter(fixture::kNoisyCubic);
     Compute();
     ASSERT_EQ(Table()->rowCount(), 18);  // min(N - 2, 20)
     EXPECT_EQ(Table()->horizontalHeaderItem(8)->text(), QStringLiteral("p (najwyższy wyraz)"));
@@ -124,11 +123,7 @@ TEST_F(DegreeChoiceTest, OpenedFromTheResultMenuAndTheStatisticsWindow) {
 // Four distinct x, each three times: degrees 4 and up have "-" with the
 // reason and cannot be set; the suggestion is never one of them.
 TEST_F(DegreeChoiceTest, DegreesThePointsCannotFixAreNotOffered) {
-    const char* x[] = {"-1", "-1", "-1", "0", "0", "0", "2", "2", "2", "3", "3", "3"};
-    const char* y[] = {"1.2", "0.8", "1.1", "0.1", "-0.2", "0.3", "2.9", "3.4", "3.1", "7.8", "8.4", "8.1"};
-    std::vector<std::pair<std::string, std::string>> points;
-    for (int i = 0; i < 12; ++i) points.emplace_back(x[i], Decimal(y[i]));
-    SetPoints(points);
+    Enter(fixture::kRepeatedX);
     Compute();
     OpenByKey();
     ASSERT_EQ(Table()->rowCount(), 10);

@@ -19,7 +19,9 @@
 #include "config/Settings.h"
 #include "fit/PlotData.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ResultBox.h"
 #include "platform/DecimalSeparator.h"
+#include "platform/NumberText.h"
 #include "support/FindChild.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -47,6 +49,21 @@ protected:
         return text;
     }
 
+    // The number as the window writes it, in the separator in force.
+    std::string Number(double value) const { return dopas::FloatToStr(value, dopas::SystemDecimalSeparator()); }
+
+    // 21 calendar years with a cubic and a little noise: at degree 3 the
+    // normal equations lose every digit, and the report is flagged.
+    std::vector<std::pair<std::string, std::string>> CalendarYears() const {
+        std::vector<std::pair<std::string, std::string>> points;
+        for (int year = 2000; year <= 2020; ++year) {
+            const double t = year - 2010;
+            const double y = 0.5 * t * t * t - 2 * t * t + 3 * t + 100 + ((year * 7) % 5 - 2) * 0.25;
+            points.emplace_back(std::to_string(year), Number(y));
+        }
+        return points;
+    }
+
     void SetPoints(const std::vector<std::pair<std::string, std::string>>& points) {
         form->ApplyPointCount(static_cast<int>(points.size()));
         for (std::size_t i = 0; i < points.size(); ++i) {
@@ -61,6 +78,7 @@ protected:
     QLabel* Label(const char* name) const { return Child<QLabel>(form.get(), name); }
     QAction* Action(const char* name) const { return Child<QAction>(form.get(), name); }
     QPlainTextEdit* ResultBox() const { return Child<QPlainTextEdit>(form.get(), "resultBox"); }
+    dopas::ResultBox* Box() const { return Child<dopas::ResultBox>(form.get(), "resultBox"); }
     void Compute() const { Button("computeButton")->click(); }
 
     std::string Cell(int col, int row) const { return Grid()->Cell(col, row).toStdString(); }

@@ -66,16 +66,10 @@ TEST_F(ResultExportTest, CopyPutsTheWholeReportOnTheClipboardAndSelectsIt) {
 
 TEST_F(ResultExportTest, CopyAddsTheWarningAsTheLastLine) {
     // Calendar years at degree 3: the normal equations lose every digit.
-    std::vector<std::pair<std::string, std::string>> points;
-    for (int year = 2000; year <= 2020; ++year) {
-        const double t = year - 2010;
-        const double y = 0.5 * t * t * t - 2 * t * t + 3 * t + 100 + ((year * 7) % 5 - 2) * 0.25;
-        points.emplace_back(std::to_string(year), dopas::FloatToStr(y, dopas::SystemDecimalSeparator()));
-    }
-    SetPoints(points);
+    SetPoints(CalendarYears());
     Bar("degreeBar")->SetPosition(3);
     Compute();
-    auto* box = dynamic_cast<dopas::ResultBox*>(ResultBox());
+    dopas::ResultBox* box = Box();
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(box->WarningShown());
     Action("copyResultAction")->trigger();

@@ -1,13 +1,10 @@
 // Every place where the main window writes a file shows the platform's own
-// error when the write fails. What the platform says (and that it refuses a
-// FIFO without waiting and keeps a previous file whole) is pinned by the
-// platform's tests; here the window must pass it on unchanged, from each
-// save site, and leave nothing behind.
-
-#include <filesystem>
+// error when the write fails. The platform's tests pin what it does; this
+// table checks that every save site goes through the platform's writer (a
+// FIFO refused at once, a previous file kept whole) and shows its error
+// unchanged, leaving nothing behind.
 
 #include "MainWindowFixture.h"
-#include "platform/Errors.h"
 #include "support/SaveFailures.h"
 
 namespace {
@@ -23,26 +20,10 @@ TEST_F(SaveErrorsTest, EverySaveSiteShowsThePlatformsError) {
     for (const char* site : {"savePointsAction", "saveResultAction", "exportColumnsAction"}) {
         for (const SaveFailure& failure : SaveFailures()) {
             SCOPED_TRACE(std::string(site) + ": " + failure.what);
-            const std::string folder = dir.File("case" + std::to_string(++caseNumber));
-            std::filesystem::create_directory(folder);
-            const std::string path = failure.makePath(folder, "out.txt");
-            const std::vector<std::string> before = EntriesOf(folder);
-            const auto typeBefore = std::filesystem::symlink_status(path).type();
-            dialogs.messages.clear();
-
-            Answer(path);
-            SaveUnder(failure, [&] { Action(site)->trigger(); });
-
-            ASSERT_EQ(dialogs.messages.size(), 1u);
-            const ScriptedDialogs::Message& message = dialogs.messages[0];
-            EXPECT_EQ(message.text.toStdString(), dopas::ErrorReportText(dopas::EFCreateError(path, failure.reason)));
-            EXPECT_EQ(message.icon, dopas::MsgIcon::Error);
-            EXPECT_EQ(message.caption, "Dopasowik");
-            EXPECT_EQ(EntriesOf(folder), before);
-            EXPECT_EQ(std::filesystem::symlink_status(path).type(), typeBefore);
-            if (failure.tinySizeLimit) {
-                EXPECT_EQ(TempDir::Read(path), "old");
-            }
+            CheckFailedSave(dialogs, failure, dir.File("case" + std::to_string(++caseNumber)), "out.txt",
+                            [&] { Action(site)->trigger(); });
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(dialogs.messages[0].caption, "Dopasowik");
         }
     }
     EXPECT_EQ(PointCount(), 2);

@@ -1,6 +1,7 @@
 // The check of the report against the accurate fit, through the window:
 // the warning beside the result box, the statistics window, and a report
-// that stays byte for byte the computation's own.
+// that stays byte for byte the computation's own, a high degree's too,
+// computed on a worker thread while the data controls wait.
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTableWidget>
@@ -8,6 +9,7 @@
 #include <random>
 
 #include "MainWindowFixture.h"
+#include "fit/RecordingSink.h"
 #include "dialogs/StatisticsDialog.h"
 #include "fit/TrustText.h"
 #include "mainwindow/ResultBox.h"
@@ -19,20 +21,9 @@ namespace {
 
 using Points = std::vector<std::pair<std::string, std::string>>;
 
-// The lines the computation writes for these points, by itself.
-class Lines : public dopas::fit::FitSink {
-public:
-    void AppendLine(const std::string& line) override { text += QString::fromStdString(line) + "\n"; }
-    void AddPoint(dopas::fit::Series, double, double, const std::string&, std::uint32_t) override {}
-    QString text;
-};
-
 class TrustTest : public MainWindowFixture {
 protected:
-    dopas::ResultBox* Box() const { return Child<dopas::ResultBox>(form.get(), "resultBox"); }
     dopas::StatisticsDialog* Statistics() const { return form->findChild<dopas::StatisticsDialog*>(); }
-
-    std::string Number(double value) const { return dopas::FloatToStr(value, dopas::SystemDecimalSeparator()); }
 
     // Computes at `degree` and checks that the result box holds exactly the
     // computation's own lines.
@@ -43,20 +34,16 @@ protected:
         ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text.toStdString();
         std::vector<std::string> xs, ys;
         for (const auto& [x, y] : points) xs.push_back(x), ys.push_back(y);
-        Lines own;
+        RecordingSink own;
         dopas::fit::FitRange range;
         dopas::fit::RunFit(xs, ys, degree, dopas::SystemDecimalSeparator(), own, range);
-        EXPECT_EQ(ResultBox()->toPlainText() + "\n", own.text);
+        EXPECT_EQ(ResultBox()->toPlainText() + "\n", QString::fromStdString(own.Text()));
     }
 
-    // 21 calendar years with a cubic and a little noise.
-    Points CalendarYears() const {
+    // 60 years with a sine: degree 35 is checked on a worker thread.
+    Points SineOverSixtyYears() const {
         Points points;
-        for (int year = 2000; year <= 2020; ++year) {
-            const double t = year - 2010;
-            const double y = 0.5 * t * t * t - 2 * t * t + 3 * t + 100 + ((year * 7) % 5 - 2) * 0.25;
-            points.emplace_back(std::to_string(year), Number(y));
-        }
+        for (int i = 0; i < 60; ++i) points.emplace_back(std::to_string(2000 + i), Number(std::sin(i * 0.3)));
         return points;
     }
 };
@@ -119,9 +106,7 @@ TEST_F(TrustTest, TheStatisticsWindowShowsTheAccurateFitOfTheLastComputation) {
 // High degrees are checked off the user-interface thread: the window
 // answers at once and the warning follows.
 TEST_F(TrustTest, AHighDegreeIsCheckedInTheBackground) {
-    Points points;
-    for (int i = 0; i < 60; ++i) points.emplace_back(std::to_string(2000 + i), Number(std::sin(i * 0.3)));
-    SetPoints(points);
+    SetPoints(SineOverSixtyYears());
     Bar("degreeBar")->SetPosition(35);
     Compute();
     EXPECT_TRUE(ResultBox()->toPlainText().startsWith(QStringLiteral("Q[35](x) = ")));
@@ -133,6 +118,60 @@ TEST_F(TrustTest, AHighDegreeIsCheckedInTheBackground) {
     ComputeAndCompare({{"0", "1"}, {"1", "3"}}, 1);
     QTest::qWait(200);
     EXPECT_FALSE(Box()->WarningShown());
+}
+
+// A high degree is computed on a worker thread: the data controls wait, the
+// report is the computation's own, byte for byte, and belongs to the points
+// at the press; an error still shows the output made before it, then its
+// report.
+TEST_F(TrustTest, AHighDegreeIsComputedInTheBackgroundWithTheDataLocked) {
+    Points points;
+    std::vector<std::string> xs, ys;
+    for (int i = 0; i < 400; ++i) {
+        xs.push_back(Number(i / 399.0));
+        ys.push_back(Number((i * 37 % 11) / 7.0));
+        points.emplace_back(xs.back(), ys.back());
+    }
+    SetPoints(points);
+    Bar("degreeBar")->SetPosition(150);
+    Compute();
+    ASSERT_TRUE(form->Computing());
+    for (const char* control : {"computeButton", "pointCountBar", "degreeBar"})
+        EXPECT_FALSE(Child<QWidget>(form.get(), control)->isEnabled()) << control;
+    EXPECT_FALSE(Child<QAction>(form.get(), "pastePointsAction")->isEnabled());
+    EXPECT_FALSE(Child<QAction>(form.get(), "loadPointsAction")->isEnabled());
+    EXPECT_TRUE(Child<QAction>(form.get(), "savePointsAction")->isEnabled());
+    EXPECT_EQ(Grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->Computing(), 30000);
+
+    for (const char* control : {"computeButton", "pointCountBar", "degreeBar"})
+        EXPECT_TRUE(Child<QWidget>(form.get(), control)->isEnabled()) << control;
+    EXPECT_TRUE(Child<QAction>(form.get(), "loadPointsAction")->isEnabled());
+    EXPECT_NE(Grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    RecordingSink own;
+    dopas::fit::FitRange range;
+    ASSERT_EQ(dopas::fit::RunFit(xs, ys, 150, dopas::SystemDecimalSeparator(), own, range),
+              dopas::fit::FitOutcome::Success);
+    EXPECT_EQ(ResultBox()->toPlainText() + "\n", QString::fromStdString(own.Text()));
+    EXPECT_EQ(plot.points.Count(), 400);
+    EXPECT_EQ(plot.deviations.Count(), 400);
+    EXPECT_EQ(form->LastRange().minX, range.minX);
+    EXPECT_EQ(form->LastRange().step, range.step);
+
+    // x up to 151 at degree 150: x^300 overflows in the power sums; the
+    // points read before stay in the plot data and the report follows.
+    dialogs.messages.clear();
+    Points counting;
+    for (int i = 0; i < 151; ++i) counting.emplace_back(std::to_string(i + 1), "1");
+    SetPoints(counting);
+    Bar("degreeBar")->SetPosition(150);
+    Compute();
+    QTRY_VERIFY_WITH_TIMEOUT(!form->Computing(), 30000);
+    ASSERT_EQ(dialogs.messages.size(), 1U);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Floating point overflow."));
+    EXPECT_TRUE(ResultBox()->toPlainText().isEmpty());
+    EXPECT_EQ(plot.points.Count(), 151);
+    EXPECT_TRUE(Button("computeButton")->isEnabled());
 }
 
 // "Kopiuj jako formułę" in the result box's menu: the formula of the last
@@ -164,9 +203,7 @@ namespace {
 // shown (it is the report's), and the statistics window says the table now
 // holds other points.
 TEST_F(TrustTest, StatisticsSayWhenTheTableHoldsOtherPoints) {
-    Points points;
-    for (int i = 0; i < 60; ++i) points.emplace_back(std::to_string(2000 + i), Number(std::sin(i * 0.3)));
-    SetPoints(points);
+    SetPoints(SineOverSixtyYears());
     Bar("degreeBar")->SetPosition(35);
     Compute();
     Action("clearPointsAction")->trigger();  // while the check runs

@@ -29,7 +29,9 @@
 #include "platform/Errors.h"
 #include "platform/FileHandle.h"
 #include "platform/LineReader.h"
+#include "support/FileSizeLimit.h"
 #include "support/Outcome.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
 
@@ -45,17 +47,10 @@ const std::string kOdchylka1250 = "odchy\xb3ka";
 
 class AtomicWriteTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // The journal of rewrites in place goes to a folder of the test's,
-        // where every user may make a folder of their own (UseOwnJournal).
-        ASSERT_EQ(::chmod(state_.Path().c_str(), 01777), 0);
-        if (const char* previous = std::getenv("XDG_STATE_HOME")) previousState_ = previous;
-        ::setenv("XDG_STATE_HOME", state_.Path().c_str(), 1);
-    }
-    void TearDown() override {
-        if (previousState_) ::setenv("XDG_STATE_HOME", previousState_->c_str(), 1);
-        else ::unsetenv("XDG_STATE_HOME");
-    }
+    // The journal of rewrites in place goes to a folder of the test's (see
+    // stateHome_), where every user may make a folder of their own
+    // (UseOwnJournal).
+    void SetUp() override { ASSERT_EQ(::chmod(state_.Path().c_str(), 01777), 0); }
     // In a process that has become another user: its journal in a folder of
     // its own.
     void UseOwnJournal() const {
@@ -66,52 +61,39 @@ protected:
         const std::string folder = dopas::SaveJournalFolder();
         return fs::exists(folder) ? EntriesOf(folder) : Lines{};
     }
-    std::string PathOf(const std::string& name) const { return dir_.File(name); }
-    static void Put(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    static std::string Get(const std::string& path) { return TempDir::Read(path); }
     // Names in the folder, to see that no temporary file stays behind.
     Lines Entries() const { return EntriesOf(dir_.Path()); }
-    static Lines EntriesOf(const fs::path& folder) {
-        Lines names;
-        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
     static std::string CreateError(const std::string& path, const std::string& reason) {
         return "exception: Cannot create file \"" + path + "\". " + reason;
     }
 
     TempDir dir_;
     TempDir state_;
-    std::optional<std::string> previousState_;
+    const ScopedEnv stateHome_{"XDG_STATE_HOME", state_.Path().c_str()};
 };
 
 TEST_F(AtomicWriteTest, WriteLinesEndsEveryLineWithCrLf) {
-    const std::string path = PathOf("out.txt");
-    Put(path, std::string(1000, 'z'));  // a longer previous file is replaced whole
+    const std::string path = dir_.Write("out.txt", std::string(1000, 'z'));  // a longer previous file is replaced whole
     dopas::WriteLines(path, {kOdchylkaUtf8, "", "1,5", "中"});
-    EXPECT_EQ(Get(path), kOdchylka1250 + "\r\n\r\n1,5\r\n?\r\n");
+    EXPECT_EQ(TempDir::Read(path), kOdchylka1250 + "\r\n\r\n1,5\r\n?\r\n");
     dopas::WriteLines(path, {});
-    EXPECT_EQ(Get(path), "");
+    EXPECT_EQ(TempDir::Read(path), "");
     EXPECT_EQ(Entries(), (Lines{"out.txt"}));
 }
 
 TEST_F(AtomicWriteTest, ReplacementKeepsPermissionBitsAndWritesThroughLinks) {
-    const std::string path = PathOf("kept.txt");
-    Put(path, "old");
+    const std::string path = dir_.Write("kept.txt", "old");
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     dopas::WriteBytes(path, "new");
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 
-    const std::string link = PathOf("link.txt");
+    const std::string link = dir_.File("link.txt");
     fs::create_symlink(path, link);
     dopas::WriteBytes(link, "through");
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(Get(path), "through");
+    EXPECT_EQ(TempDir::Read(path), "through");
     EXPECT_EQ(Entries(), (Lines{"kept.txt", "link.txt"}));
 }
 
@@ -119,39 +101,39 @@ TEST_F(AtomicWriteTest, ReplacementKeepsPermissionBitsAndWritesThroughLinks) {
 // plain write through the link would, and the links stay links. A relative
 // link is read from the folder that holds it.
 TEST_F(AtomicWriteTest, SavingThroughADanglingLinkCreatesTheFileItNames) {
-    fs::create_directory(PathOf("sub"));
-    fs::create_symlink("new.txt", PathOf("relative"));
-    fs::create_symlink(PathOf("absolute.txt"), PathOf("absolute"));
-    fs::create_symlink("sub/hop", PathOf("chain"));
-    fs::create_symlink("end.txt", PathOf("sub/hop"));  // sub/end.txt, not end.txt
+    fs::create_directory(dir_.File("sub"));
+    fs::create_symlink("new.txt", dir_.File("relative"));
+    fs::create_symlink(dir_.File("absolute.txt"), dir_.File("absolute"));
+    fs::create_symlink("sub/hop", dir_.File("chain"));
+    fs::create_symlink("end.txt", dir_.File("sub/hop"));  // sub/end.txt, not end.txt
     const struct { std::string link; std::string created; } cases[] = {
         {"relative", "new.txt"}, {"absolute", "absolute.txt"}, {"chain", "sub/end.txt"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.link);
-        dopas::WriteBytes(PathOf(c.link), "saved " + c.link);
-        EXPECT_TRUE(fs::is_symlink(PathOf(c.link)));
-        EXPECT_EQ(Get(PathOf(c.created)), "saved " + c.link);
+        dopas::WriteBytes(dir_.File(c.link), "saved " + c.link);
+        EXPECT_TRUE(fs::is_symlink(dir_.File(c.link)));
+        EXPECT_EQ(TempDir::Read(dir_.File(c.created)), "saved " + c.link);
     }
     EXPECT_EQ(Entries(), (Lines{"absolute", "absolute.txt", "chain", "new.txt", "relative", "sub"}));
-    EXPECT_EQ(EntriesOf(PathOf("sub")), (Lines{"end.txt", "hop"}));
+    EXPECT_EQ(EntriesOf(dir_.File("sub")), (Lines{"end.txt", "hop"}));
 
     // Links in a ring name no file: the save is refused and the links stay.
-    fs::create_symlink("ring2", PathOf("ring1"));
-    fs::create_symlink("ring1", PathOf("ring2"));
-    EXPECT_EQ(Outcome([&] { dopas::WriteBytes(PathOf("ring1"), "x"); }),
-              CreateError(PathOf("ring1"), std::strerror(ELOOP)));
-    EXPECT_TRUE(fs::is_symlink(PathOf("ring1")));
+    fs::create_symlink("ring2", dir_.File("ring1"));
+    fs::create_symlink("ring1", dir_.File("ring2"));
+    EXPECT_EQ(Outcome([&] { dopas::WriteBytes(dir_.File("ring1"), "x"); }),
+              CreateError(dir_.File("ring1"), std::strerror(ELOOP)));
+    EXPECT_TRUE(fs::is_symlink(dir_.File("ring1")));
 }
 
 // A FIFO, a device, or a link to one is never written: the save is refused
 // at once, without waiting for a reader (the alarm ends a test that waits),
 // and the FIFO stays.
 TEST_F(AtomicWriteTest, AFifoOrDeviceIsRefusedWithoutWaiting) {
-    const std::string fifo = PathOf("fifo");
+    const std::string fifo = dir_.File("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    fs::create_symlink(fifo, PathOf("to-fifo"));
+    fs::create_symlink(fifo, dir_.File("to-fifo"));
     ::alarm(20);
-    for (const std::string& path : {fifo, PathOf("to-fifo"), std::string("/dev/null")}) {
+    for (const std::string& path : {fifo, dir_.File("to-fifo"), std::string("/dev/null")}) {
         EXPECT_EQ(Outcome([&] { dopas::WriteLines(path, {"1"}); }), CreateError(path, dopas::kNotARegularFile));
     }
     ::alarm(0);
@@ -160,10 +142,10 @@ TEST_F(AtomicWriteTest, AFifoOrDeviceIsRefusedWithoutWaiting) {
 }
 
 TEST_F(AtomicWriteTest, AFileThatCannotBeCreatedReportsTheSystemsReason) {
-    Put(PathOf("plain"), "x");
+    dir_.Write("plain", "x");
     const struct { std::string path; int error; } cases[] = {
-        {PathOf("no-such-folder/out.txt"), ENOENT},
-        {PathOf("plain/out.txt"), ENOTDIR},
+        {dir_.File("no-such-folder/out.txt"), ENOENT},
+        {dir_.File("plain/out.txt"), ENOTDIR},
         {dir_.Path(), EISDIR},
     };
     for (const auto& c : cases) {
@@ -181,18 +163,11 @@ TEST_F(AtomicWriteTest, AFileThatCannotBeCreatedReportsTheSystemsReason) {
 // A write that fails half way (here: the file size limit) leaves the
 // previous file as it was and no temporary file behind.
 TEST_F(AtomicWriteTest, AFailedWriteLeavesThePreviousFileWhole) {
-    const std::string path = PathOf("whole.txt");
-    Put(path, "previous content");
-    rlimit saved {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = 100;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    EXPECT_THROW(dopas::WriteBytes(path, std::string(100000, 'n')), EFCreateError);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
-    EXPECT_EQ(Get(path), "previous content");
+    const std::string path = dir_.Write("whole.txt", "previous content");
+    ASSERT_TRUE(WithFileSizeLimit(100, [&] {
+        EXPECT_THROW(dopas::WriteBytes(path, std::string(100000, 'n')), EFCreateError);
+    }));
+    EXPECT_EQ(TempDir::Read(path), "previous content");
     EXPECT_EQ(Entries(), (Lines{"whole.txt"}));
 }
 
@@ -200,12 +175,10 @@ TEST_F(AtomicWriteTest, AFailedWriteLeavesThePreviousFileWhole) {
 // saves are made by a child process that has become "nobody".
 TEST_F(AtomicWriteTest, PermissionsOfTheUser) {
     ASSERT_TRUE(dopas::test::GiveToOrdinaryUser(dir_.Path()));
-    const std::string readOnly = PathOf("read-only.txt");
-    Put(readOnly, "keep");
+    const std::string readOnly = dir_.Write("read-only.txt", "keep");
     ASSERT_TRUE(dopas::test::GiveToOrdinaryUser(readOnly));
     ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
-    const std::string writable = PathOf("writable.txt");
-    Put(writable, "old");
+    const std::string writable = dir_.Write("writable.txt", "old");
     ASSERT_TRUE(dopas::test::GiveToOrdinaryUser(writable));
 
     std::string whyNot;
@@ -214,7 +187,7 @@ TEST_F(AtomicWriteTest, PermissionsOfTheUser) {
     }, whyNot);
     if (!denied) GTEST_SKIP() << "cannot save as an ordinary user: " << whyNot;
     EXPECT_EQ(*denied, CreateError(readOnly, std::strerror(EACCES)));
-    EXPECT_EQ(Get(readOnly), "keep");
+    EXPECT_EQ(TempDir::Read(readOnly), "keep");
 
     // A writable file in a folder that takes no new file is rewritten in
     // place, longer or shorter; a new file there cannot be made.
@@ -222,35 +195,31 @@ TEST_F(AtomicWriteTest, PermissionsOfTheUser) {
     const auto inPlace = dopas::test::AsOrdinaryUser([&] {
         UseOwnJournal();
         std::string log = Outcome([&] { dopas::WriteLines(writable, {"new", "and longer"}); });
-        log += "|" + Get(writable);
+        log += "|" + TempDir::Read(writable);
         log += "|" + Outcome([&] { dopas::WriteLines(writable, {"new"}); });
-        log += "|" + Get(writable);
-        log += "|" + Outcome([&] { dopas::WriteLines(PathOf("fresh.txt"), {"1"}); });
+        log += "|" + TempDir::Read(writable);
+        log += "|" + Outcome([&] { dopas::WriteLines(dir_.File("fresh.txt"), {"1"}); });
         return log;
     }, whyNot);
     ASSERT_TRUE(inPlace) << whyNot;
     EXPECT_EQ(*inPlace, "ok|new\r\nand longer\r\n|ok|new\r\n|" +
-                           CreateError(PathOf("fresh.txt"), std::strerror(EACCES)));
-    EXPECT_EQ(Get(writable), "new\r\n");
+                           CreateError(dir_.File("fresh.txt"), std::strerror(EACCES)));
+    EXPECT_EQ(TempDir::Read(writable), "new\r\n");
 
     // In place, a write that could stop half way is not begun: here the
     // file size limit, which the new contents would pass.
     const auto limited = dopas::test::AsOrdinaryUser([&] {
         UseOwnJournal();
-        rlimit saved {};
-        if (::getrlimit(RLIMIT_FSIZE, &saved) != 0) return std::string("getrlimit failed");
-        rlimit limit = saved;
-        limit.rlim_cur = 100;
-        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("setrlimit failed");
-        const std::string outcome = Outcome([&] { dopas::WriteBytes(writable, std::string(100000, 'n')); });
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
+        std::string outcome;
+        if (!WithFileSizeLimit(100, [&] {
+                outcome = Outcome([&] { dopas::WriteBytes(writable, std::string(100000, 'n')); });
+            }))
+            return std::string("cannot set the file size limit");
         return outcome;
     }, whyNot);
     ASSERT_TRUE(limited) << whyNot;
     EXPECT_EQ(*limited, CreateError(writable, std::strerror(EFBIG)));
-    EXPECT_EQ(Get(writable), "new\r\n");
+    EXPECT_EQ(TempDir::Read(writable), "new\r\n");
     EXPECT_EQ(Entries(), (Lines{"read-only.txt", "writable.txt"}));
 }
 
@@ -259,7 +228,7 @@ TEST_F(AtomicWriteTest, PermissionsOfTheUser) {
 // tmpfs is the full disk.
 TEST_F(AtomicWriteTest, ASaveInPlaceOnAFullDiskLeavesThePreviousFile) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
-    const std::string disk = PathOf("disk");
+    const std::string disk = dir_.File("disk");
     fs::create_directory(disk);
     if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
         GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
@@ -273,10 +242,9 @@ TEST_F(AtomicWriteTest, ASaveInPlaceOnAFullDiskLeavesThePreviousFile) {
     // file of 100 points.
     const std::string folder = disk + "/read-only";
     fs::create_directory(folder);
-    const std::string old = folder + "/old.txt";
     std::string previous;
     for (int i = 0; i < 200; ++i) previous += std::to_string(i) + ",25\r\n";
-    Put(old, previous);
+    const std::string old = dir_.Write("disk/read-only/old.txt", previous);
     ASSERT_TRUE(dopas::test::GiveToOrdinaryUser(old));
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
     std::string thousandPoints;
@@ -301,7 +269,7 @@ TEST_F(AtomicWriteTest, ASaveInPlaceOnAFullDiskLeavesThePreviousFile) {
     }, whyNot);
     if (!full) GTEST_SKIP() << "cannot save as an ordinary user: " << whyNot;
     EXPECT_EQ(*full, CreateError(old, std::strerror(ENOSPC)));
-    EXPECT_EQ(Get(old), previous);
+    EXPECT_EQ(TempDir::Read(old), previous);
     EXPECT_EQ(EntriesOf(folder), (Lines{"old.txt"}));
 
     // With room again the same save is made in place.
@@ -312,7 +280,7 @@ TEST_F(AtomicWriteTest, ASaveInPlaceOnAFullDiskLeavesThePreviousFile) {
     }, whyNot);
     ASSERT_TRUE(roomy) << whyNot;
     EXPECT_EQ(*roomy, "ok");
-    EXPECT_EQ(Get(old), thousandPoints);
+    EXPECT_EQ(TempDir::Read(old), thousandPoints);
 }
 
 // What `body` returned, run in a child process; "killed by signal N" when
@@ -368,29 +336,27 @@ std::string AccessAcl() {
 // program; once PrepareSaves has run, a write past the limit fails instead
 // of ending the program.
 TEST_F(AtomicWriteTest, AFileSizeLimitRefusesTheSaveAndEndsNothing) {
-    const std::string old = PathOf("old.txt");
-    Put(old, "previous");
-    const std::string linked = PathOf("linked.txt");
-    Put(linked, "linked");
-    fs::create_hard_link(linked, PathOf("other-name.txt"));
+    const std::string old = dir_.Write("old.txt", "previous");
+    const std::string linked = dir_.Write("linked.txt", "linked");
+    fs::create_hard_link(linked, dir_.File("other-name.txt"));
     const std::string big(100000, 'n');
     const rlimit limit{8192, RLIM_INFINITY};
     const std::string outcome = InChild([&] {
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("setrlimit failed");
         std::string log;
-        for (const std::string& path : {PathOf("new.txt"), old, linked})
+        for (const std::string& path : {dir_.File("new.txt"), old, linked})
             log += Outcome([&] { dopas::WriteBytes(path, big); }) + "\n";
         return log;
     });
     const std::string tooLarge = std::strerror(EFBIG);
-    EXPECT_EQ(outcome, CreateError(PathOf("new.txt"), tooLarge) + "\n" + CreateError(old, tooLarge) + "\n" +
+    EXPECT_EQ(outcome, CreateError(dir_.File("new.txt"), tooLarge) + "\n" + CreateError(old, tooLarge) + "\n" +
                            CreateError(linked, tooLarge) + "\n");
-    EXPECT_EQ(Get(old), "previous");
-    EXPECT_EQ(Get(linked), "linked");
+    EXPECT_EQ(TempDir::Read(old), "previous");
+    EXPECT_EQ(TempDir::Read(linked), "linked");
     EXPECT_EQ(Entries(), (Lines{"linked.txt", "old.txt", "other-name.txt"}));
     EXPECT_EQ(Journals(), Lines{});
 
-    const std::string raw = PathOf("raw.bin");
+    const std::string raw = dir_.File("raw.bin");
     const std::string survived = InChild([&] {
         dopas::PrepareSaves();
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("setrlimit failed");
@@ -410,15 +376,15 @@ TEST_F(AtomicWriteTest, AKilledSaveLeavesTheWholeOldOrTheWholeNewFile) {
     std::string previous, replacement;
     for (int i = 0; i < 100000; ++i) previous += "old " + std::to_string(i) + "\r\n";
     for (int i = 0; i < 150000; ++i) replacement += "NEW " + std::to_string(i) + "\r\n";
-    const std::string path = PathOf("data.txt");
-    const std::string otherName = PathOf("other-name.txt");
+    const std::string path = dir_.File("data.txt");
+    const std::string otherName = dir_.File("other-name.txt");
     constexpr int kKills = 25;
     for (const bool linked : {false, true}) {
         SCOPED_TRACE(linked ? "rewritten in place" : "replaced");
         const auto reset = [&] {
             fs::remove(path);
             fs::remove(otherName);
-            Put(path, previous);
+            dir_.Write("data.txt", previous);
             if (linked) fs::create_hard_link(path, otherName);
         };
         reset();
@@ -450,7 +416,7 @@ TEST_F(AtomicWriteTest, AKilledSaveLeavesTheWholeOldOrTheWholeNewFile) {
             const std::string now = dopas::ReadBytes(path);
             EXPECT_TRUE(now == previous || now == replacement) << "kill " << kill << ": " << now.size() << " bytes";
             if (linked) {
-                EXPECT_EQ(Get(otherName), now);
+                EXPECT_EQ(TempDir::Read(otherName), now);
             }
             // At most the temporary file of the save just killed, named in
             // the instant before its rename: the next save removes it.
@@ -474,8 +440,7 @@ TEST_F(AtomicWriteTest, AKilledSaveLeavesTheWholeOldOrTheWholeNewFile) {
 TEST_F(AtomicWriteTest, ASavedFileKeepsOwnerGroupModeAttributesAndLinks) {
     if (::geteuid() != 0) GTEST_SKIP() << "files of other users need root";
     ASSERT_EQ(::chmod(dir_.Path().c_str(), 0755), 0);
-    const std::string rootSaves = PathOf("given.txt");
-    Put(rootSaves, "old");
+    const std::string rootSaves = dir_.Write("given.txt", "old");
     ASSERT_EQ(::chown(rootSaves.c_str(), 1234, 1234), 0);
     const std::string acl = AccessAcl();
     if (::setxattr(rootSaves.c_str(), "user.note", "kept", 4, 0) != 0 ||
@@ -487,26 +452,24 @@ TEST_F(AtomicWriteTest, ASavedFileKeepsOwnerGroupModeAttributesAndLinks) {
     dopas::WriteBytes(rootSaves, "new");
     struct stat st {};
     ASSERT_EQ(::stat(rootSaves.c_str(), &st), 0);
-    EXPECT_EQ(Get(rootSaves), "new");
+    EXPECT_EQ(TempDir::Read(rootSaves), "new");
     EXPECT_EQ(st.st_uid, 1234u);
     EXPECT_EQ(st.st_gid, 1234u);
     EXPECT_EQ(st.st_mode & 07777, 02754u);
     EXPECT_EQ(Attributes(rootSaves), attributes);
 
-    const std::string linked = PathOf("linked.txt");
-    Put(linked, "old");
-    fs::create_hard_link(linked, PathOf("second-name.txt"));
+    const std::string linked = dir_.Write("linked.txt", "old");
+    fs::create_hard_link(linked, dir_.File("second-name.txt"));
     dopas::WriteBytes(linked, "new");
-    EXPECT_EQ(Get(PathOf("second-name.txt")), "new");
+    EXPECT_EQ(TempDir::Read(dir_.File("second-name.txt")), "new");
     EXPECT_EQ(fs::hard_link_count(linked), 2u);
 
     // 5002's file in a folder of the group 5000, saved by 5001 of that group.
-    const std::string shared = PathOf("shared");
+    const std::string shared = dir_.File("shared");
     fs::create_directory(shared);
     ASSERT_EQ(::chown(shared.c_str(), 5002, 5000), 0);
     ASSERT_EQ(::chmod(shared.c_str(), 0775), 0);
-    const std::string file = shared + "/points.txt";
-    Put(file, "theirs");
+    const std::string file = dir_.Write("shared/points.txt", "theirs");
     ASSERT_EQ(::chown(file.c_str(), 5002, 5000), 0);
     ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
     std::string whyNot;
@@ -516,7 +479,7 @@ TEST_F(AtomicWriteTest, ASavedFileKeepsOwnerGroupModeAttributesAndLinks) {
     }, whyNot);
     ASSERT_TRUE(outcome) << whyNot;
     EXPECT_EQ(*outcome, "ok");
-    EXPECT_EQ(Get(file), "mine");
+    EXPECT_EQ(TempDir::Read(file), "mine");
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 5002u);
     EXPECT_EQ(st.st_gid, 5000u);
@@ -529,11 +492,10 @@ TEST_F(AtomicWriteTest, ASavedFileKeepsOwnerGroupModeAttributesAndLinks) {
 TEST_F(AtomicWriteTest, AnotherUsersFileInAStickyFolderIsWrittenInPlace) {
     if (::geteuid() != 0) GTEST_SKIP() << "files of other users need root";
     ASSERT_EQ(::chmod(dir_.Path().c_str(), 0755), 0);
-    const std::string sticky = PathOf("sticky");
+    const std::string sticky = dir_.File("sticky");
     fs::create_directory(sticky);
     ASSERT_EQ(::chmod(sticky.c_str(), 01777), 0);
-    const std::string file = sticky + "/theirs.txt";
-    Put(file, "theirs");
+    const std::string file = dir_.Write("sticky/theirs.txt", "theirs");
     ASSERT_EQ(::chown(file.c_str(), 5002, 5002), 0);
     ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
     std::string whyNot;
@@ -543,7 +505,7 @@ TEST_F(AtomicWriteTest, AnotherUsersFileInAStickyFolderIsWrittenInPlace) {
     }, whyNot);
     ASSERT_TRUE(outcome) << whyNot;
     EXPECT_EQ(*outcome, "ok");
-    EXPECT_EQ(Get(file), "mine, longer");
+    EXPECT_EQ(TempDir::Read(file), "mine, longer");
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 5002u);
@@ -556,17 +518,17 @@ TEST_F(AtomicWriteTest, AnotherUsersFileInAStickyFolderIsWrittenInPlace) {
 // nor any other name.
 TEST_F(AtomicWriteTest, ASaveRemovesOnlyTheStaleTemporaryFilesOfThisProgram) {
     const auto leftOver = [&](const std::string& name, bool old) {
-        Put(PathOf(name), "left over");
-        if (old) MakeOld(PathOf(name));
+        dir_.Write(name, "left over");
+        if (old) MakeOld(dir_.File(name));
     };
     leftOver(".dopas-123.tmp", true);
     leftOver(".dopas-98765432109876543.tmp", true);
     leftOver(".dopas-124.tmp", false);
     leftOver(".dopas-125.tmp", true);
-    const dopas::FileHandle held(::open(PathOf(".dopas-125.tmp").c_str(), O_RDONLY | O_CLOEXEC));
+    const dopas::FileHandle held(::open(dir_.File(".dopas-125.tmp").c_str(), O_RDONLY | O_CLOEXEC));
     ASSERT_EQ(::flock(held.Get(), LOCK_EX), 0);
     leftOver(".dopas-126.tmp", true);
-    fs::create_hard_link(PathOf(".dopas-126.tmp"), PathOf("second-name"));
+    fs::create_hard_link(dir_.File(".dopas-126.tmp"), dir_.File("second-name"));
     leftOver(".dopas-x1.tmp", true);
     leftOver("dopas-127.tmp", true);
     leftOver(".dopas-128.txt", true);
@@ -575,13 +537,13 @@ TEST_F(AtomicWriteTest, ASaveRemovesOnlyTheStaleTemporaryFilesOfThisProgram) {
                   ".dopas-x1.tmp", "data.txt", "dopas-127.tmp", "second-name"};
     if (::geteuid() == 0) {
         leftOver(".dopas-129.tmp", true);
-        ASSERT_EQ(::lchown(PathOf(".dopas-129.tmp").c_str(), 5002, 5002), 0);
+        ASSERT_EQ(::lchown(dir_.File(".dopas-129.tmp").c_str(), 5002, 5002), 0);
         kept.push_back(".dopas-129.tmp");
     }
     std::sort(kept.begin(), kept.end());
-    dopas::WriteBytes(PathOf("data.txt"), "saved");
+    dopas::WriteBytes(dir_.File("data.txt"), "saved");
     EXPECT_EQ(Entries(), kept);
-    EXPECT_EQ(Get(PathOf("data.txt")), "saved");
+    EXPECT_EQ(TempDir::Read(dir_.File("data.txt")), "saved");
 }
 
 // The journal of a rewrite in place decides what the next load does: a
@@ -589,7 +551,7 @@ TEST_F(AtomicWriteTest, ASaveRemovesOnlyTheStaleTemporaryFilesOfThisProgram) {
 // file replaced since is left alone, and a journal a running save holds is
 // not touched. The journal is made by a real save, killed while it exists.
 TEST_F(AtomicWriteTest, TheNextLoadUndoesOnlyARewriteCutShort) {
-    const std::string path = PathOf("data.txt");
+    const std::string path = dir_.File("data.txt");
     std::string previous, replacement;
     for (int i = 0; i < 100000; ++i) previous += "old " + std::to_string(i) + "\r\n";
     for (int i = 0; i < 400000; ++i) replacement += "NEW " + std::to_string(i) + "\r\n";
@@ -600,9 +562,9 @@ TEST_F(AtomicWriteTest, TheNextLoadUndoesOnlyARewriteCutShort) {
     const auto killedRewrite = [&]() -> std::optional<std::string> {
         for (int attempt = 0; attempt < 20; ++attempt) {
             fs::remove(path);
-            fs::remove(PathOf("second-name.txt"));
-            Put(path, previous);
-            fs::create_hard_link(path, PathOf("second-name.txt"));
+            fs::remove(dir_.File("second-name.txt"));
+            dir_.Write("data.txt", previous);
+            fs::create_hard_link(path, dir_.File("second-name.txt"));
             const pid_t child = ::fork();
             if (child == 0) {
                 try {
@@ -633,8 +595,8 @@ TEST_F(AtomicWriteTest, TheNextLoadUndoesOnlyARewriteCutShort) {
         {"torn", [&] { std::ofstream(path, std::ios::binary) << torn; }, previous},
         {"rewritten", [&] { std::ofstream(path, std::ios::binary) << replacement; }, replacement},
         {"replaced", [&] {
-             Put(PathOf("new.txt"), other);
-             fs::rename(PathOf("new.txt"), path);
+             dir_.Write("new.txt", other);
+             fs::rename(dir_.File("new.txt"), path);
          }, other},
     };
     for (const auto& c : cases) {
@@ -642,14 +604,14 @@ TEST_F(AtomicWriteTest, TheNextLoadUndoesOnlyARewriteCutShort) {
         const auto journal = killedRewrite();
         ASSERT_TRUE(journal) << "no kill caught a rewrite in place";
         c.make();
-        const std::string made = Get(path);
+        const std::string made = TempDir::Read(path);
         {
             // A save still running holds its journal: it is left alone.
             const dopas::FileHandle held(::open(journal->c_str(), O_RDONLY | O_CLOEXEC));
             ASSERT_EQ(::flock(held.Get(), LOCK_EX), 0);
             dopas::RestoreInterruptedSaves();
             EXPECT_TRUE(fs::exists(*journal));
-            EXPECT_EQ(Get(path), made);
+            EXPECT_EQ(TempDir::Read(path), made);
         }
         EXPECT_EQ(dopas::ReadBytes(path), c.loaded);
         EXPECT_EQ(Journals(), Lines{});
@@ -659,16 +621,15 @@ TEST_F(AtomicWriteTest, TheNextLoadUndoesOnlyARewriteCutShort) {
 // A rewrite in place whose previous contents cannot be put aside is refused
 // with its reason, and the file left alone.
 TEST_F(AtomicWriteTest, ARewriteInPlaceWithoutRoomForThePreviousContentsIsRefused) {
-    const std::string linked = PathOf("linked.txt");
-    Put(linked, "previous");
-    fs::create_hard_link(linked, PathOf("second-name.txt"));
-    Put(PathOf("not-a-folder"), "");
-    ::setenv("XDG_STATE_HOME", PathOf("not-a-folder").c_str(), 1);
+    const std::string linked = dir_.Write("linked.txt", "previous");
+    fs::create_hard_link(linked, dir_.File("second-name.txt"));
+    dir_.Write("not-a-folder", "");
+    ::setenv("XDG_STATE_HOME", dir_.File("not-a-folder").c_str(), 1);
     EXPECT_EQ(Outcome([&] { dopas::WriteBytes(linked, "new"); }),
               CreateError(linked, "Nie można bezpiecznie zapisać pliku w miejscu: nie da się odłożyć jego "
-                                  "poprzedniej treści do folderu \"" + PathOf("not-a-folder") + "/dopas/saves\" (" +
+                                  "poprzedniej treści do folderu \"" + dir_.File("not-a-folder") + "/dopas/saves\" (" +
                                   std::strerror(ENOTDIR) + ")"));
-    EXPECT_EQ(Get(linked), "previous");
+    EXPECT_EQ(TempDir::Read(linked), "previous");
 }
 
 }  // namespace

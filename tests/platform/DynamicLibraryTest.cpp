@@ -9,7 +9,9 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -72,9 +74,8 @@ TEST(DynamicLibrary, LooksInThePreferredFolderAndNeverInTheCurrentOne) {
 TEST(DynamicLibrary, AnEmptyElementOfTheSearchPathIsNotTheCurrentFolder) {
     const std::string savedStyle = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const char* saved = std::getenv("LD_LIBRARY_PATH");
-    const std::string savedPath = saved ? saved : "";
-    ASSERT_EQ(::setenv("LD_LIBRARY_PATH", "/nonexistent/lib:", 1), 0);
+    const ScopedEnv searchPath("LD_LIBRARY_PATH", "/nonexistent/lib:");
+    ASSERT_TRUE(searchPath.Ok());
     const TempDir folder;
     ASSERT_TRUE(CopyTheMathsLibraryInto(folder));
     const fs::path dir = folder.Path();
@@ -87,8 +88,6 @@ TEST(DynamicLibrary, AnEmptyElementOfTheSearchPathIsNotTheCurrentFolder) {
             std::exit(loaded ? 1 : 0);
         },
         testing::ExitedWithCode(0), "");
-    if (saved) ::setenv("LD_LIBRARY_PATH", savedPath.c_str(), 1);
-    else ::unsetenv("LD_LIBRARY_PATH");
     GTEST_FLAG_SET(death_test_style, savedStyle);
 }
 
@@ -98,16 +97,14 @@ TEST(DynamicLibrary, SearchesAbsoluteFoldersOfTheSearchPath) {
     const TempDir folder;
     ASSERT_TRUE(CopyTheMathsLibraryInto(folder));
     const fs::path dir = folder.Path();
-    const char* saved = std::getenv("LD_LIBRARY_PATH");
-    const std::string savedPath = saved ? saved : "";
-    ASSERT_EQ(::setenv("LD_LIBRARY_PATH", (":lib:" + dir.string() + "/").c_str(), 1), 0);
-    const std::vector<std::string> candidates = dopas::LibraryCandidates("libdopas-copy.so", "relative/dir");
+    std::vector<std::string> candidates;
     {
+        const ScopedEnv searchPath("LD_LIBRARY_PATH", (":lib:" + dir.string() + "/").c_str());
+        ASSERT_TRUE(searchPath.Ok());
+        candidates = dopas::LibraryCandidates("libdopas-copy.so", "relative/dir");
         const DynamicLibrary library("libdopas-copy.so", "/nonexistent");
         EXPECT_TRUE(library.IsLoaded());
     }
-    if (saved) ::setenv("LD_LIBRARY_PATH", savedPath.c_str(), 1);
-    else ::unsetenv("LD_LIBRARY_PATH");
 
     ASSERT_FALSE(candidates.empty());
     EXPECT_EQ(candidates.front(), (dir / "libdopas-copy.so").string());
@@ -141,18 +138,15 @@ TEST(DynamicLibrary, APlantedLibraryIsPassedOver) {
         {"a file others may write", safeFolder, safeFile | fs::perms::others_write, false},
         {"a file the group may write", safeFolder, safeFile | fs::perms::group_write, false},
     };
-    const char* saved = std::getenv("LD_LIBRARY_PATH");
-    const std::string savedPath = saved ? saved : "";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::permissions(dir, c.folder);
         fs::permissions(library, c.file);
         EXPECT_EQ(dopas::IsTrustedLibraryFile(library.string(), user), c.trusted);
         EXPECT_EQ(DynamicLibrary("libdopas-copy.so", dir.string()).IsLoaded(), c.trusted);
-        ASSERT_EQ(::setenv("LD_LIBRARY_PATH", dir.c_str(), 1), 0);
+        const ScopedEnv searchPath("LD_LIBRARY_PATH", dir.c_str());
+        ASSERT_TRUE(searchPath.Ok());
         EXPECT_EQ(DynamicLibrary("libdopas-copy.so", "/nonexistent").IsLoaded(), c.trusted);
-        if (saved) ::setenv("LD_LIBRARY_PATH", savedPath.c_str(), 1);
-        else ::unsetenv("LD_LIBRARY_PATH");
     }
 
     // Owned by another user than root or the one running: passed over.
@@ -160,9 +154,7 @@ TEST(DynamicLibrary, APlantedLibraryIsPassedOver) {
     fs::permissions(library, safeFile);
     // As root the file is given to "nobody"; otherwise it is read as if by
     // a third user.
-    if (user == 0) {
-        ASSERT_EQ(::chown(library.c_str(), 65534, 65534), 0);
-    }
+    ASSERT_TRUE(dopas::test::GiveToOrdinaryUser(library.string()));
     EXPECT_FALSE(dopas::IsTrustedLibraryFile(library.string(), user == 0 ? 0 : user + 1));
     if (user == 0) {
         ASSERT_EQ(::chown(library.c_str(), 0, 0), 0);

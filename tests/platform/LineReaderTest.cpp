@@ -21,8 +21,6 @@ using Lines = std::vector<std::string>;
 
 class LineReaderTest : public ::testing::Test {
 protected:
-    std::string PathOf(const std::string& name) const { return dir_.File(name); }
-    void Put(const std::string& path, const std::string& bytes) const { std::ofstream(path, std::ios::binary) << bytes; }
     static Lines Stream(const std::string& path) {
         Lines lines;
         const long long count = dopas::ForEachLine(path, std::string::npos,
@@ -62,8 +60,7 @@ TEST_F(LineReaderTest, SplitsLinesByTheLineRules) {
     for (const LineCase& c : kLineCases) {
         SCOPED_TRACE(::testing::PrintToString(c.text));
         EXPECT_EQ(SplitLines(c.text), c.lines);
-        const std::string path = PathOf("lines.txt");
-        Put(path, c.text);
+        const std::string path = dir_.Write("lines.txt", c.text);
         EXPECT_EQ(Stream(path), c.lines);
     }
 }
@@ -74,8 +71,7 @@ TEST_F(LineReaderTest, SplitsLinesByTheLineRules) {
 TEST_F(LineReaderTest, StreamingJoinsCrLfAcrossBufferBoundaries) {
     std::string text = "x";
     for (int i = 0; i < 200000; ++i) text += "\r\n";
-    const std::string path = PathOf("pairs.txt");
-    Put(path, text);
+    const std::string path = dir_.Write("pairs.txt", text);
     const Lines lines = Stream(path);
     ASSERT_EQ(lines.size(), 200000u);
     EXPECT_EQ(lines[0], "x");
@@ -84,13 +80,12 @@ TEST_F(LineReaderTest, StreamingJoinsCrLfAcrossBufferBoundaries) {
     std::string mixed;
     const char* ends[] = {"\r\n", "\n", "\r", "\r\n\r\n"};
     for (int i = 0; i < 100000; ++i) mixed += std::string(static_cast<size_t>(i % 37), 'a' + i % 26) + ends[i % 4];
-    Put(path, mixed);
+    dir_.Write("pairs.txt", mixed);
     EXPECT_EQ(Stream(path), SplitLines(mixed));
 }
 
 TEST_F(LineReaderTest, StreamingStopsWhenAsked) {
-    const std::string path = PathOf("stop.txt");
-    Put(path, "1\n2\n3\n4\n");
+    const std::string path = dir_.Write("stop.txt", "1\n2\n3\n4\n");
     Lines seen;
     const long long count = dopas::ForEachLine(path, 10, [&](long long, std::string_view line, bool) {
         seen.emplace_back(line);
@@ -110,8 +105,7 @@ TEST_F(LineReaderTest, StreamingKeepsOnlyTheFirstBytesOfALongLine) {
         bool operator==(const Line&) const = default;
     };
     const auto capped = [this](const std::string& text, size_t maxKept) {
-        const std::string path = PathOf("long.txt");
-        Put(path, text);
+        const std::string path = dir_.Write("long.txt", text);
         std::vector<Line> lines;
         dopas::ForEachLine(path, maxKept, [&](long long, std::string_view line, bool cut) {
             lines.push_back({std::string(line), cut});
@@ -129,7 +123,7 @@ TEST_F(LineReaderTest, StreamingKeepsOnlyTheFirstBytesOfALongLine) {
 
 TEST_F(LineReaderTest, ReadingAFileThatCannotBeOpened) {
     const auto noLines = [](long long, std::string_view, bool) { return true; };
-    const std::string missing = PathOf("missing.txt");
+    const std::string missing = dir_.File("missing.txt");
     try {
         dopas::ForEachLine(missing, 10, noLines);
         FAIL() << "no error";
@@ -140,7 +134,7 @@ TEST_F(LineReaderTest, ReadingAFileThatCannotBeOpened) {
 
     // Only an ordinary file is read; a FIFO without a writer is refused at
     // once instead of waiting for one (the alarm ends a test that waits).
-    const std::string fifo = PathOf("fifo");
+    const std::string fifo = dir_.File("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const struct { std::string path; std::string reason; } refused[] = {
         {fifo, dopas::kNotARegularFile},

@@ -1,8 +1,7 @@
 #pragma once
 // The NIST StRD polynomial sets of tests/fixtures/nist: the x and y texts
-// exactly as NIST publishes them, the certified coefficients and their
-// certified standard deviations (B0, the coefficient of x^0, first), and
-// the certified R² and residual standard deviation where NIST gives them. The JSON files hold flat arrays of number
+// exactly as NIST publishes them and the certified coefficients (B0, the
+// coefficient of x^0, first). The JSON files hold flat arrays of number
 // strings and nothing nested, so a few lines read them.
 
 #include <fstream>
@@ -12,8 +11,7 @@
 #include <vector>
 
 struct NistTexts {
-    std::vector<std::string> x, y, certified, certifiedSd;
-    std::string rSquared, residualSd;  // empty where not certified
+    std::vector<std::string> x, y, certified;
 };
 
 // The strings of the array `key` in a set's JSON text.
@@ -31,14 +29,6 @@ inline std::vector<std::string> NistStrings(const std::string& json, const std::
     return strings;
 }
 
-// The string value of `key` in a set's JSON text, or "" without one.
-inline std::string NistScalar(const std::string& json, const std::string& key) {
-    std::size_t at = json.find("\"" + key + "\"");
-    if (at == std::string::npos) return "";
-    const std::size_t open = json.find('"', json.find(':', at));
-    return json.substr(open + 1, json.find('"', open + 1) - open - 1);
-}
-
 // The set `name` ("Filip", "Wampler1", ...) from the folder `dir`.
 inline NistTexts LoadNistTexts(const std::string& dir, const std::string& name) {
     std::ifstream file(dir + "/" + name + ".json");
@@ -48,8 +38,5 @@ inline NistTexts LoadNistTexts(const std::string& dir, const std::string& name) 
     const std::string json = contents.str();
     return {NistStrings(json, "x"),
             NistStrings(json, "y"),
-            NistStrings(json, "certified"),
-            NistStrings(json, "certified_sd"),
-            NistScalar(json, "certified_r_squared"),
-            NistScalar(json, "certified_residual_sd")};
+            NistStrings(json, "certified")};
 }

@@ -1,14 +1,17 @@
 #pragma once
-// A fresh directory for one test's files, removed with everything in it.
+// A fresh directory for one test's files, removed with everything in it,
+// and the names a folder holds.
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 
 class TempDir {
 public:
@@ -52,3 +55,12 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The names in a folder, sorted: to see that a save made no file it should
+// not have made and left no temporary one behind.
+inline std::vector<std::string> EntriesOf(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}

@@ -10,15 +10,23 @@
 
 #include <cerrno>
 #include <cstring>
-#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "support/Outcome.h"
+
 namespace dopas::test {
 
 inline constexpr uid_t kNobody = 65534;
+
+// What `body` returned, or "exception: " and the message of what it threw.
+inline std::string AnswerOf(const std::function<std::string()>& body) {
+    std::string answer;
+    const std::string outcome = Outcome([&] { answer = body(); });
+    return outcome == "ok" ? answer : outcome;
+}
 
 // What `body` returned, run by root in a child process as the user `uid`
 // with the group `gid` and the further `groups`. Empty, with the reason in
@@ -33,13 +41,7 @@ inline std::optional<std::string> AsUser(uid_t uid, gid_t gid, const std::vector
 // `whyNot`, when root cannot be given up. An exception `body` throws comes
 // back as "exception: " followed by its message.
 inline std::optional<std::string> AsOrdinaryUser(const std::function<std::string()>& body, std::string& whyNot) {
-    if (::geteuid() != 0) {
-        try {
-            return body();
-        } catch (const std::exception& e) {
-            return std::string("exception: ") + e.what();
-        }
-    }
+    if (::geteuid() != 0) return AnswerOf(body);
     return AsUser(kNobody, kNobody, {}, body, whyNot);
 }
 
@@ -62,12 +64,7 @@ inline std::optional<std::string> InChild(const std::function<std::string()>& bo
     }
     if (child == 0) {
         ::close(channel[0]);
-        std::string answer;
-        try {
-            answer = body();
-        } catch (const std::exception& e) {
-            answer = std::string("exception: ") + e.what();
-        }
+        const std::string answer = AnswerOf(body);
         for (std::size_t at = 0; at < answer.size();) {
             const ssize_t written = ::write(channel[1], answer.data() + at, answer.size() - at);
             if (written <= 0) break;

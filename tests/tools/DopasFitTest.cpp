@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "fit/DegreeTableFixture.h"
 #include "fit/IntervalsFixture.h"
+#include "fit/ResidualsFixture.h"
 #include "support/NistSet.h"
 #include "support/TempDir.h"
 
@@ -450,29 +452,30 @@ TEST_F(DopasFit, AccurateTextGivesTheLeastSquaresPolynomial) {
 
 // --accurate's deviation lines come from the fit's residuals, never from
 // its coefficients rounded to double, which miss the curve exactly where
-// --accurate is meant to help. Expected values by exact rational arithmetic
-// (the first two) and 60-digit arithmetic (the third, from
-// tests/fixtures/independent/degree60_residuals.py, run with mpmath).
+// --accurate is meant to help. Expected values (tests/fit/ResidualsFixture.h)
+// by exact rational arithmetic (the first two) and 60-digit arithmetic (the
+// third, from tests/fixtures/independent/degree60_residuals.py, run with mpmath).
 TEST_F(DopasFit, AccurateDeviationsAreTheResiduals) {
+    const fixture::Degree60Set points = fixture::Degree60Points();
     std::vector<std::string> sixty;
-    for (int i = 0; i < 1000; ++i) sixty.push_back(Shortest(static_cast<double>(i) / 999.0));
-    for (int i = 0; i < 1000; ++i) {
-        const double x = static_cast<double>(i) / 999.0;
-        sixty.push_back(Shortest(4.0 * x * (1.0 - x) + static_cast<double>((37 * i) % 11 - 5) / 500.0));
-    }
+    for (double x : points.x) sixty.push_back(Shortest(x));
+    for (double y : points.y) sixty.push_back(Shortest(y));
+    const auto file = [this](const char* name, std::vector<std::string> x, const std::vector<std::string>& y) {
+        x.insert(x.end(), y.begin(), y.end());
+        return File(name, x);
+    };
+    // The deviations P(x) - y are the residuals with their sign turned: the
+    // largest at 1e6 + 2, the smallest at either end.
     const struct Case {
         const char* what;
         std::string arguments;
         double largest, smallest, tolerance;
     } cases[] = {
-        {"an interpolation at x = 2000", "5 " + File("years.txt", {"2000", "2001", "2002", "2003", "2004", "2005", "1",
-                                                                    "3", "0", "2", "5", "4"}),
-         0, 0, 0},
-        {"a cubic at x = 1e6", "3 " + File("million.txt", {"1000000", "1000001", "1000002", "1000003", "1000004", "1",
-                                                           "3", "0", "2", "5"}),
-         1.2, 0.2, 1e-14},
-        {"degree 60 over 1000 points", "60 " + File("sixty.txt", sixty), 0.010601310758817737121,
-         1.8695445486324573516e-6, 1e-15},
+        {"an interpolation at x = 2000", "5 " + file("years.txt", fixture::kYearsX, fixture::kYearsY), 0, 0, 0},
+        {"a cubic at x = 1e6", "3 " + file("million.txt", fixture::kMillionX, fixture::kMillionY),
+         -fixture::kMillionResiduals[2], -fixture::kMillionResiduals[0], 1e-14},
+        {"degree 60 over 1000 points", "60 " + File("sixty.txt", sixty), fixture::kDegree60Largest,
+         fixture::kDegree60Smallest, 1e-15},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -566,10 +569,7 @@ TEST_F(DopasFit, StatsFollowTheTextInTheirOrder) {
 TEST_F(DopasFit, IntervalsPredictionsInverseAndFormula) {
     std::vector<std::string> data;
     for (double v : fixture::kAX) data.push_back(std::to_string(static_cast<int>(v)));
-    for (double v : fixture::kAY) {
-        char text[32];
-        data.emplace_back(text, std::to_chars(text, text + sizeof text, v).ptr);
-    }
+    for (double v : fixture::kAY) data.push_back(Shortest(v));
     for (const char* separator : {".", ","}) {
         SCOPED_TRACE(separator);
         const std::string sep = separator;
@@ -698,24 +698,15 @@ TEST_F(DopasFit, IntervalsThatDoNotExistAndBadArguments) {
 
 // --degrees: the table of candidate degrees as tab-separated lines, in either
 // separator, with "-" where a figure does not exist and why on standard
-// error. The figures are those of R for these points (see
-// tests/fit/DegreeTableTest.cpp, "repeated x").
+// error. The figures are those of R for these points (tests/fit/DegreeTableFixture.h,
+// "repeated x").
 TEST_F(DopasFit, DegreeTableAsTabSeparatedLines) {
-    const std::vector<std::string> values = {"-1",  "-1",  "-1", "0",   "0",   "0",   "2",   "2",
-                                             "2",   "3",   "3",  "3",   "1.2", "0.8", "1.1", "0.1",
-                                             "-0.2", "0.3", "2.9", "3.4", "3.1", "7.8", "8.4", "8.1"};
+    std::vector<std::string> values = fixture::kRepeatedX.x;
+    values.insert(values.end(), fixture::kRepeatedX.y.begin(), fixture::kRepeatedX.y.end());
     std::vector<std::string> commaValues = values;
     for (std::string& v : commaValues) std::replace(v.begin(), v.end(), '.', ',');
     const std::string pointFile = File("point.txt", values);
     const std::string commaFile = File("comma.txt", commaValues);
-    const std::vector<std::vector<double>> r = {
-        {1, 27.184666666666672, 1.6487773247672552, 0.76552140536499813, 0.74207354590149799, 52.867482065761756,
-         51.322202015125754, 1.8153575160232605, 0.00019457668436759578},
-        {2, 0.78133333333333488, 0.29464353855941755, 0.99326068830683412, 0.99176306348613064, 14.988889710301756,
-         11.214230595168043, 0.33830266943245491, 3.0286961507055756e-08},
-        {3, 0.52000000000000102, 0.25495097567963948, 0.99551479255915587, 0.99383283976883929, 16.388527390576193,
-         8.8130606395161966, 0.3122498999199203, 0.07987983170319353},
-    };
     for (const auto& [arguments, environment, separator] :
          {std::tuple<std::string, std::string, char>{"--separator , --degrees 5 ", "LC_ALL=C.UTF-8", ','},
           {"--degrees 5 ", "LC_ALL=pl_PL.UTF-8", ','},
@@ -731,9 +722,12 @@ TEST_F(DopasFit, DegreeTableAsTabSeparatedLines) {
             std::istringstream in(lines[m]);
             for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
             ASSERT_EQ(fields.size(), 9u);
+            const fixture::RDegreeRow& row = fixture::kRepeatedX.rows[m - 1];
+            const double r[] = {static_cast<double>(row.m), row.sse, row.s,    row.rSquared, row.adjusted,
+                                row.aicc,                   row.bic, row.loo, row.p};
             for (std::size_t k = 0; k < 9; ++k) {
                 EXPECT_EQ(fields[k].find(separator == ',' ? '.' : ','), std::string::npos) << fields[k];
-                EXPECT_NEAR(Number(fields[k]), r[m - 1][k], 1e-9 * std::fabs(r[m - 1][k])) << m << " " << k;
+                EXPECT_NEAR(Number(fields[k]), r[k], 1e-9 * std::fabs(r[k])) << m << " " << k;
             }
         }
         EXPECT_EQ(lines[4], "4\t-\t-\t-\t-\t-\t-\t-\t-");

@@ -53,8 +53,8 @@ QPalette DarkPalette() {
     return dark;
 }
 
-// The about and settings glyphs stand out from the button in a light and a
-// dark palette alike, the same icon object following a change of palette.
+// The about, settings and chart glyphs stand out from the button in a light
+// and a dark palette alike, the same icon object following a change of palette.
 TEST(GlyphsTest, TheButtonGlyphsReadInLightAndDarkPalettes) {
     TestApplication();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
