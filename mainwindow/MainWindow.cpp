@@ -43,7 +43,6 @@ namespace dopas {
 
 namespace {
 
-const QString kFileFilter = QStringLiteral("Pliki tekstowe (*.txt);;Wszystkie pliki (*.*)");
 const QString kHeading = QStringLiteral("%1 - metoda najmniejszych kwadratów").arg(QString::fromUtf8(config::kProductName));
 constexpr int kGridDesignHeight = 82;
 const QColor kNavy(0x00, 0x00, 0x80);
@@ -163,7 +162,7 @@ MainWindow::MainWindow(config::Settings& settings, fit::PlotData& plot, std::str
       settings_(settings),
       plot_(plot),
       exeDir_(std::move(exeDir)),
-      saveDialog_(FileDialog::Kind::Save, kFileFilter, QStringLiteral("txt")) {
+      saveDialog_(FileDialog::Kind::Save, kTextFileFilter, QStringLiteral("txt")) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("%1 v%2").arg(QString::fromUtf8(config::kProductName),
                                                  QString::fromUtf8(config::kVersion)));
