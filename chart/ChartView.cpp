@@ -13,12 +13,11 @@ namespace dopas {
 
 namespace {
 
-const QColor kSilver(192, 192, 192);
 const QString kSeriesLayer = QStringLiteral("series");
 
 // Left and bottom axes in black without grid or minor ticks; the top and
-// right axes only draw the silver frame of the plot area.
-void StyleAxes(QCustomPlot* chart, const QFont& font) {
+// right axes only draw the frame of the plot area, in `frame`.
+void StyleAxes(QCustomPlot* chart, const QFont& font, const QColor& frame) {
     for (QCPAxis* axis : {chart->xAxis, chart->yAxis}) {
         axis->grid()->setVisible(false);
         axis->setSubTicks(false);
@@ -33,7 +32,7 @@ void StyleAxes(QCustomPlot* chart, const QFont& font) {
         axis->setTicks(false);
         axis->setTickLabels(false);
         axis->grid()->setVisible(false);
-        axis->setBasePen(QPen(kSilver, 1));
+        axis->setBasePen(QPen(frame, 1));
     }
 }
 
@@ -48,7 +47,7 @@ ChartView::ChartView(QWidget* page, const QString& objectName, std::function<voi
     plot_->setBackground(Qt::white);
     plot_->setLocale(QLocale::system());
     plot_->plotLayout()->setAutoMargins(QCP::msNone);
-    StyleAxes(plot_, AxisFont());
+    StyleAxes(plot_, AxisFont(), kSilver);
     plot_->addLayer(kSeriesLayer, plot_->layer(QStringLiteral("axes")), QCustomPlot::limAbove);
 
     // A new QCustomPlot queues its first redraw at once; this one waits

@@ -6,6 +6,7 @@
 // the chart is hidden (its window closed or never opened, or its page not
 // the current one) waits, and the chart is redrawn once when it shows.
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -36,6 +37,9 @@ public:
     void ShowWhole();
 
 protected:
+    // The colour of the frame around the plot area (the walls of the
+    // 3-D chart).
+    static inline const QColor kSilver{192, 192, 192};
     // The font of the axis labels.
     static QFont AxisFont();
     // Draws `series` on the layer above the axes and the frame, so that a

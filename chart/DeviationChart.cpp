@@ -13,7 +13,6 @@ namespace dopas {
 
 namespace {
 
-const QColor kSilver(192, 192, 192);
 const QColor kBarColour(74, 124, 162);
 const QColor kLeftWall(83, 136, 179);
 constexpr double kMargin = 0.03;  // of the chart's width and height, on each side

@@ -17,11 +17,13 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "config/Version.h"
+
 namespace dopas::config {
 
 inline constexpr const char* kSettingsFileName = "dopas.ini";
 // The folder below the configuration folders that holds dopas.ini.
-inline constexpr const char* kSettingsFolderName = "Dopasowik";
+inline constexpr const char* kSettingsFolderName = kProductName;
 
 // What the files are looked for by: the environment of the process and the
 // user it runs as.

@@ -1,6 +1,5 @@
 #include "dialogs/DegreeDialog.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -10,9 +9,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <charconv>
-#include <cmath>
+#include <bit>
+#include <cstdint>
 
+#include "dialogs/TableFigures.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/NumberText.h"
 #include "widgets/Application.h"
@@ -24,17 +24,15 @@ namespace {
 
 // The table shows six significant digits: enough to compare the rows, and
 // the columns stay narrow (dopas-fit --degrees gives every digit).
-double SixDigits(double value) {
-    if (!std::isfinite(value) || value == 0.0) return value;
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 5);
-    double rounded = value;
-    std::from_chars(text, written.ptr, rounded);
-    return rounded;
+QString Figure(const std::optional<double>& value, char separator) {
+    return value ? QString::fromStdString(FloatToStr(RoundToSignificant(*value, 6), separator)) : QStringLiteral("-");
 }
 
-QString Figure(const std::optional<double>& value, char separator) {
-    return value ? QString::fromStdString(FloatToStr(SixDigits(*value), separator)) : QStringLiteral("-");
+// True when both hold the same values bit for bit (0 and -0 differ).
+bool SameValues(const std::vector<double>& a, const std::vector<double>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](double u, double v) {
+        return std::bit_cast<std::uint64_t>(u) == std::bit_cast<std::uint64_t>(v);
+    });
 }
 
 const QColor kSuggestedBackground(214, 240, 208);
@@ -176,14 +174,15 @@ void DegreeDialog::maxDegreeChanged() {
 void DegreeDialog::Rebuild() {
     stale_ = false;
     const int bound = maxDegreeSpin_->value();
-    {
+    if (!built_ || built_->bound != bound || !SameValues(built_->points.x, points_.x) ||
+        !SameValues(built_->points.y, points_.y)) {
         // Up to N = 1000 and degree 999 this takes about a second.
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        struct Restore {
-            ~Restore() { QGuiApplication::restoreOverrideCursor(); }
-        } restore;
-        table_ = fit::BuildDegreeTable(points_, bound);
+        const WaitCursor wait;
+        built_.reset();
+        fit::DegreeTable table = fit::BuildDegreeTable(points_, bound);
+        built_ = BuiltTable{points_, bound, std::move(table)};
     }
+    table_ = built_->table;
     const char separator = SystemDecimalSeparator();
     statusLabel_->setText(QStringLiteral("Wielomiany stopni od 1 do %1 dopasowane do %2 punktów ostatniego "
                                          "„Oblicz”; proponowany stopień jest podświetlony.")
@@ -204,9 +203,7 @@ void DegreeDialog::Rebuild() {
         };
         const bool suggested = table_.suggested == row.degree;
         for (int column = 0; column < kColumns; ++column) {
-            auto* item = new QTableWidgetItem(texts[column]);
-            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-            item->setTextAlignment((column == kRemark ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+            QTableWidgetItem* item = ReadOnlyCell(texts[column], column == kRemark ? Qt::AlignLeft : Qt::AlignRight);
             if (suggested) {
                 item->setBackground(kSuggestedBackground);
                 item->setFont(bold);

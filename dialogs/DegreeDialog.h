@@ -64,6 +64,14 @@ private:
     std::optional<int> userBound_;  // the bound the user set last
     bool stale_ = false;      // the table is not yet made for the points
     fit::DegreeTable table_;
+    // The table made last, with its points and bound: choosing a degree
+    // computes the same points again, and their table is not made twice.
+    struct BuiltTable {
+        fit::Points points;
+        int bound = 0;
+        fit::DegreeTable table;
+    };
+    std::optional<BuiltTable> built_;
 
     QLabel* statusLabel_ = nullptr;
     QSpinBox* maxDegreeSpin_ = nullptr;

@@ -13,13 +13,12 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 
 #include "dialogs/DegreeDialog.h"
+#include "dialogs/TableFigures.h"
 #include "fit/Intervals.h"
 #include "fit/TrustText.h"
 #include "platform/DecimalSeparator.h"
@@ -36,23 +35,14 @@ QString Number(double value, char separator) { return QString::fromStdString(Flo
 
 QString Power(int k) { return QStringLiteral("x^%1").arg(k); }
 
-// The condition estimate is good to a few digits only: rounded to three
-// significant ones.
-double ThreeDigits(double value) {
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 2);
-    double rounded = value;
-    std::from_chars(text, written.ptr, rounded);
-    return rounded;
-}
-
-// The condition as the window shows it: "12.3", "4560", "1.23E15".
+// The condition as the window shows it: "12.3", "4560", "1.23E15". The
+// estimate is good to a few digits only: rounded to three significant ones.
 QString ConditionText(double condition, char separator) {
     if (!std::isfinite(condition)) return QStringLiteral("przekracza zakres liczb double");
-    const double rounded = ThreeDigits(condition);
+    const double rounded = RoundToSignificant(condition, 3);
     if (rounded < 1e6) return Number(rounded, separator);
     const int exponent = static_cast<int>(std::floor(std::log10(rounded)));
-    double mantissa = ThreeDigits(rounded / std::pow(10.0, exponent));
+    double mantissa = RoundToSignificant(rounded / std::pow(10.0, exponent), 3);
     return Number(mantissa, separator) + QStringLiteral("E%1").arg(exponent);
 }
 
@@ -96,13 +86,6 @@ QHBoxLayout* FieldRow(const QString& caption, QLineEdit* field, QLabel* result, 
     row->addSpacing(8);
     row->addWidget(result, 3);
     return row;
-}
-
-QTableWidgetItem* Cell(const QString& text, Qt::Alignment alignment) {
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    item->setTextAlignment(alignment | Qt::AlignVCenter);
-    return item;
 }
 
 }  // namespace
@@ -265,6 +248,7 @@ StatisticsDialog::StatisticsDialog(QWidget* parent) : QDialog(parent) {
 
 void StatisticsDialog::Clear(const QString& status) {
     hasFit_ = false;
+    formulaAvailable_ = false;
     fit_ = fit::AccurateFit();
     pointCount_ = 0;
     statusLabel_->setText(status);
@@ -297,14 +281,14 @@ void StatisticsDialog::ShowPending(int degree) {
 void StatisticsDialog::ShowFit(const fit::Points& points, const fit::AccurateFit& accurate, bool reportUnreliable) {
     if (points.x.size() != points.y.size()) throw std::invalid_argument("x and y differ in size");
     ShowFigures(points, accurate, reportUnreliable);
-    // The points the figures belong to: their count and x range.
+    // The points the figures belong to: their count and x range (the
+    // accurate fit's, which every fit of these points holds).
     if (!points.Empty()) {
-        const auto [lowest, highest] = std::minmax_element(points.x.begin(), points.x.end());
         const char separator = SystemDecimalSeparator();
         pointsText_ = QStringLiteral("Obliczono z %1 %2 o x od %3 do %4.")
                           .arg(points.Size())
                           .arg(points.Size() == 1 ? QStringLiteral("punktu") : QStringLiteral("punktów"))
-                          .arg(Number(*lowest, separator), Number(*highest, separator));
+                          .arg(Number(accurate.xLowest, separator), Number(accurate.xHighest, separator));
         pointsLabel_->setText(pointsText_);
         pointsLabel_->show();
     }
@@ -323,23 +307,20 @@ void StatisticsDialog::ShowFigures(const fit::Points& points, const fit::Accurat
     const long long n = static_cast<long long>(points.Size());
     const long long degreesOfFreedom = n - m - 1;
 
-    if (accurate.TooFewDistinctX()) {
-        // No arithmetic helps here: the points cannot fix the polynomial.
-        Clear(QStringLiteral("Brak jednoznacznego dopasowania stopnia %1: liczba różnych wartości x (%2) jest "
-                             "mniejsza od liczby współczynników (%3), więc wielomian nie jest jednoznaczny. Proszę "
-                             "zmniejszyć stopień lub dodać punkty o innych x.")
-                  .arg(m)
-                  .arg(accurate.distinctX)
-                  .arg(m + 1));
-        conditionLabel_->setText(QStringLiteral("nieskończone"));
-        warningLabel_->setVisible(reportUnreliable);
-        return;
-    }
+    // Too few distinct x is one cause of a rank-deficient fit: no
+    // arithmetic helps there, the points cannot fix the polynomial.
     if (accurate.status == fit::AccurateFitStatus::RankDeficient) {
-        Clear(QStringLiteral("Brak jednoznacznego dopasowania stopnia %1: punkty nie wyznaczają jednego wielomianu "
-                             "(za mało różnych wartości x albo leżą one zbyt blisko siebie). Proszę podać inne "
-                             "punkty lub zmniejszyć stopień.")
-                  .arg(m));
+        Clear(accurate.TooFewDistinctX()
+                  ? QStringLiteral("Brak jednoznacznego dopasowania stopnia %1: liczba różnych wartości x (%2) jest "
+                                   "mniejsza od liczby współczynników (%3), więc wielomian nie jest jednoznaczny. "
+                                   "Proszę zmniejszyć stopień lub dodać punkty o innych x.")
+                        .arg(m)
+                        .arg(accurate.distinctX)
+                        .arg(m + 1)
+                  : QStringLiteral("Brak jednoznacznego dopasowania stopnia %1: punkty nie wyznaczają jednego "
+                                   "wielomianu (za mało różnych wartości x albo leżą one zbyt blisko siebie). Proszę "
+                                   "podać inne punkty lub zmniejszyć stopień.")
+                        .arg(m));
         conditionLabel_->setText(QStringLiteral("nieskończone"));
         warningLabel_->setVisible(reportUnreliable);
         return;
@@ -359,10 +340,10 @@ void StatisticsDialog::ShowFigures(const fit::Points& points, const fit::Accurat
     coefficientTable_->setRowCount(static_cast<int>(c.size()));
     for (std::size_t k = 0; k < c.size(); ++k) {
         const int row = static_cast<int>(k);
-        coefficientTable_->setItem(row, 0, Cell(Power(m - row), Qt::AlignLeft));
-        coefficientTable_->setItem(row, 1, Cell(Number(c[k], separator), Qt::AlignRight));
-        coefficientTable_->setItem(row, 2, Cell(k < se.size() ? Number(se[k], separator) : QString(), Qt::AlignRight));
-        for (int column = 3; column < 7; ++column) coefficientTable_->setItem(row, column, Cell({}, Qt::AlignRight));
+        coefficientTable_->setItem(row, 0, ReadOnlyCell(Power(m - row), Qt::AlignLeft));
+        coefficientTable_->setItem(row, 1, ReadOnlyCell(Number(c[k], separator), Qt::AlignRight));
+        coefficientTable_->setItem(row, 2, ReadOnlyCell(k < se.size() ? Number(se[k], separator) : QString(), Qt::AlignRight));
+        for (int column = 3; column < 7; ++column) coefficientTable_->setItem(row, column, ReadOnlyCell({}, Qt::AlignRight));
     }
 
     rSquaredLabel_->setText(accurate.rSquared ? Number(*accurate.rSquared, separator)
@@ -377,10 +358,11 @@ void StatisticsDialog::ShowFigures(const fit::Points& points, const fit::Accurat
     yEdit_->setEnabled(!c.empty());
     copyButton_->setEnabled(true);
     covarianceButton_->setEnabled(!c.empty() && accurate.residualSd.has_value());
-    const bool formula = fit::FormulaText(accurate, fit::FormulaKind::C, separator).has_value();
-    formulaButton_->setEnabled(formula);
+    // Every form of the formula exists when one does.
+    formulaAvailable_ = fit::FormulaText(accurate, fit::FormulaKind::C, separator).has_value();
+    formulaButton_->setEnabled(formulaAvailable_);
     for (const QPointer<QAction>& action : formulaActions_)
-        if (action) action->setEnabled(formula);
+        if (action) action->setEnabled(formulaAvailable_);
     ShowInference();
 }
 
@@ -506,7 +488,7 @@ QString StatisticsDialog::StatisticsText() const {
     text += QStringLiteral("SSE\t") + Number(fit_.sse, separator) + '\n';
     text += QStringLiteral("Stopnie swobody (N - m - 1)\t") + QString::number(pointCount_ - m - 1) + '\n';
     text += QStringLiteral("Uwarunkowanie\t") +
-            (std::isfinite(fit_.condition) ? Number(ThreeDigits(fit_.condition), separator) : QString()) + '\n';
+            (std::isfinite(fit_.condition) ? Number(RoundToSignificant(fit_.condition, 3), separator) : QString()) + '\n';
     // What the window shows beside the figures: the typed x with its P(x),
     // and the warning as the last line.
     const QString x = xEdit_->text().trimmed();
@@ -554,7 +536,7 @@ void StatisticsDialog::AddFormulaActions(QMenu* menu) {
     for (const auto& [kind, caption] : forms) {
         QAction* action = menu->addAction(caption);
         action->setObjectName(QString::fromLatin1(names[index++]));
-        action->setEnabled(hasFit_ && fit::FormulaText(fit_, kind, '.').has_value());
+        action->setEnabled(formulaAvailable_);
         Connect(action, &QAction::triggered, this, [this, kind] { copyFormula(kind); });
         formulaActions_.append(action);
     }

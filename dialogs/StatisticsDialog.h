@@ -98,6 +98,7 @@ private:
 
     // What the window shows, kept for the calculator and "Kopiuj".
     bool hasFit_ = false;
+    bool formulaAvailable_ = false;  // the fit shown has a formula
     fit::AccurateFit fit_;
     int pointCount_ = 0;
 

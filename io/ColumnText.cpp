@@ -1,14 +1,21 @@
 #include "io/ColumnText.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
+#include "platform/LineReader.h"
 #include "platform/NumberText.h"
 #include "platform/TextFile.h"
 
 namespace dopas::io {
 
 namespace {
+
+// Column files are read line by line, each up to this many bytes; the
+// column separator is chosen from the first lines.
+constexpr std::size_t kMaxImportLineBytes = 4096;
+constexpr std::size_t kSeparatorSampleLines = 1000;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
@@ -93,14 +100,37 @@ std::optional<std::string> Number(const Field& field, ColumnSeparator separator,
     return std::nullopt;
 }
 
+// True when the first two of a line's fields are numbers.
+bool HoldsPoint(const std::vector<Field>& fields, ColumnSeparator separator) {
+    return fields.size() >= 2 && Number(fields[0], separator, '.') && Number(fields[1], separator, '.');
+}
+
 // How many of the lines hold two numbers as their first fields.
 long long PointLines(const std::vector<std::string>& lines, ColumnSeparator separator) {
     long long count = 0;
-    for (const std::string& line : lines) {
-        const std::vector<Field> fields = Fields(line, separator);
-        if (fields.size() >= 2 && Number(fields[0], separator, '.') && Number(fields[1], separator, '.')) ++count;
-    }
+    for (const std::string& line : lines)
+        if (HoldsPoint(Fields(line, separator), separator)) ++count;
     return count;
+}
+
+// A text for a CSV or TSV field, in quotes when it holds the column
+// separator or a quote.
+std::string CsvField(const std::string& text, char column) {
+    if (text.find(column) == std::string::npos && text.find('"') == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"') quoted.push_back('"');
+        quoted.push_back(c);
+    }
+    return quoted + '"';
+}
+
+// Counts a point found and keeps it while fewer than `maxPoints` are kept.
+void AddPoint(ColumnPoints& points, std::string x, std::string y, std::size_t maxPoints) {
+    ++points.pointsFound;
+    if (points.xTexts.size() >= maxPoints) return;
+    points.xTexts.push_back(std::move(x));
+    points.yTexts.push_back(std::move(y));
 }
 
 }  // namespace
@@ -120,13 +150,6 @@ ColumnSeparator DetectSeparator(const std::vector<std::string>& lines) {
 
 ColumnReader::ColumnReader(const std::vector<std::string>& sample, char gridSeparator, std::size_t maxPoints)
     : separator_(DetectSeparator(sample)), gridSeparator_(gridSeparator), maxPoints_(maxPoints) {}
-
-void ColumnReader::AddPoint(ColumnPoints& points, const std::string& x, const std::string& y) const {
-    ++points.pointsFound;
-    if (points.xTexts.size() >= maxPoints_) return;
-    points.xTexts.push_back(x);
-    points.yTexts.push_back(y);
-}
 
 void ColumnReader::Add(std::string_view line) {
     const long long number = ++lineNumber_;
@@ -153,7 +176,7 @@ void ColumnReader::Add(std::string_view line) {
     }
 
     if (numbers.size() >= 2 && numbers[0] && numbers[1]) {
-        AddPoint(points_, *numbers[0], *numbers[1]);
+        AddPoint(points_, std::move(*numbers[0]), std::move(*numbers[1]), maxPoints_);
         return;
     }
     points_.skippedLines.push_back(number);
@@ -166,11 +189,8 @@ ColumnPoints ColumnReader::Finish() {
     ColumnPoints points;
     points.twoRows = true;
     // Every other line that is not blank was passed over.
-    for (long long line = 1; line <= lineNumber_; ++line) {
-        if (line == rowLines_[0] || line == rowLines_[1]) continue;
-        if (std::binary_search(points_.skippedLines.begin(), points_.skippedLines.end(), line))
-            points.skippedLines.push_back(line);
-    }
+    std::copy_if(points_.skippedLines.begin(), points_.skippedLines.end(), std::back_inserter(points.skippedLines),
+                 [this](long long line) { return line != rowLines_[0] && line != rowLines_[1]; });
     const std::vector<std::string>& xs = rowFields_[0];
     const std::vector<std::string>& ys = rowFields_[1];
     // "x" and "y" (any text) in front of the rows are their headings.
@@ -179,7 +199,7 @@ ColumnPoints ColumnReader::Finish() {
     for (std::size_t k = first; k < count; ++k) {
         const bool pair = k < xs.size() && k < ys.size() && !xs[k].empty() && !ys[k].empty();
         if (pair)
-            AddPoint(points, xs[k], ys[k]);
+            AddPoint(points, xs[k], ys[k], maxPoints_);
         else
             points.badLines.push_back(static_cast<long long>(k) + 1);
     }
@@ -192,6 +212,49 @@ ColumnPoints ReadColumns(const std::vector<std::string>& lines, char gridSeparat
     return reader.Finish();
 }
 
+std::vector<std::string> FirstLines(const std::string& path, long long maxLines) {
+    std::vector<std::string> lines;
+    ForEachLine(path, kMaxImportLineBytes, [&](long long index, std::string_view line, bool) {
+        lines.push_back(DecodeText(line));
+        return index + 1 < maxLines;
+    });
+    return lines;
+}
+
+ColumnPoints ReadColumnFile(const std::string& path, char gridSeparator, std::size_t maxPoints) {
+    std::vector<std::string> sample;
+    std::optional<ColumnReader> reader;
+    const auto start = [&] {
+        reader.emplace(sample, gridSeparator, maxPoints);
+        for (const std::string& line : sample) reader->Add(line);
+    };
+    ForEachLine(path, kMaxImportLineBytes, [&](long long, std::string_view line, bool) {
+        if (reader) {
+            reader->Add(DecodeText(line));
+        } else {
+            sample.push_back(DecodeText(line));
+            if (sample.size() == kSeparatorSampleLines) start();
+        }
+        return true;
+    });
+    if (!reader) start();
+    return reader->Finish();
+}
+
+char ExportSeparator(std::string_view suffix, char decimalSeparator) {
+    if (suffix == "tsv" || suffix == "txt") return '\t';
+    return decimalSeparator == ',' ? ';' : ',';
+}
+
+std::vector<std::string> ColumnFileLines(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts,
+                                         char decimalSeparator, char column) {
+    std::vector<std::string> lines{std::string("x") + column + "y"};
+    for (std::size_t i = 0; i < xTexts.size(); ++i)
+        lines.push_back(CsvField(CellValue(xTexts[i], decimalSeparator), column) + column +
+                        CsvField(CellValue(yTexts[i], decimalSeparator), column));
+    return lines;
+}
+
 ColumnPoints ReadPairsOfOneLine(std::string_view line, char gridSeparator, std::size_t maxPoints) {
     ColumnPoints points;
     std::vector<std::string> values;
@@ -201,12 +264,8 @@ ColumnPoints ReadPairsOfOneLine(std::string_view line, char gridSeparator, std::
         values.push_back(std::move(*number));
     }
     if (values.size() < 4 || values.size() % 2 != 0) return {};
-    for (std::size_t k = 0; k < values.size(); k += 2) {
-        ++points.pointsFound;
-        if (points.xTexts.size() >= maxPoints) continue;
-        points.xTexts.push_back(std::move(values[k]));
-        points.yTexts.push_back(std::move(values[k + 1]));
-    }
+    for (std::size_t k = 0; k < values.size(); k += 2)
+        AddPoint(points, std::move(values[k]), std::move(values[k + 1]), maxPoints);
     return points;
 }
 
@@ -235,8 +294,7 @@ bool LooksLikeColumns(const std::vector<std::string>& lines) {
         // "1,5" alone on a line is one number with a decimal comma, as a
         // point file holds it; a file of nothing else is a point file.
         allSingleNumbers = allSingleNumbers && (IsValidNumber(line, ',') || IsValidNumber(line, '.'));
-        const std::vector<Field> fields = Fields(line, separator);
-        if (fields.size() >= 2 && Number(fields[0], separator, '.') && Number(fields[1], separator, '.')) ++columns;
+        if (HoldsPoint(Fields(line, separator), separator)) ++columns;
     }
     return looked > 0 && !allSingleNumbers && 2 * columns > looked;
 }

@@ -14,12 +14,14 @@
 #include <string_view>
 #include <vector>
 
+#include "io/PointFile.h"
+
 namespace dopas::io {
 
 // The longest text a field or a pasted value may have and still be a
 // number: the longest value a point file keeps, and the longest text of a
 // grid cell.
-inline constexpr std::size_t kMaxNumberText = 1024;
+inline constexpr std::size_t kMaxNumberText = kMaxValueBytes;
 
 struct ColumnPoints {
     // The texts of the points, numbers written with the grid's decimal
@@ -62,8 +64,6 @@ public:
     ColumnPoints Finish();
 
 private:
-    void AddPoint(ColumnPoints& points, const std::string& x, const std::string& y) const;
-
     ColumnSeparator separator_;
     char gridSeparator_;
     std::size_t maxPoints_;
@@ -78,6 +78,26 @@ private:
 
 // All lines at once: the sample is every line.
 ColumnPoints ReadColumns(const std::vector<std::string>& lines, char gridSeparator, std::size_t maxPoints);
+
+// The first `maxLines` lines of a file, each decoded (DecodeText). Throws
+// EFOpenError when the file cannot be read.
+std::vector<std::string> FirstLines(const std::string& path, long long maxLines);
+
+// A column file read whole, in bounded memory whatever its length: the
+// separator is chosen from its first lines, every point is counted, the
+// first `maxPoints` are kept. Throws EFOpenError when the file cannot be read.
+ColumnPoints ReadColumnFile(const std::string& path, char gridSeparator, std::size_t maxPoints);
+
+// The column separator of an exported file named with this suffix (in
+// lower case): a tab for .tsv or .txt, else a comma, or a semicolon under a
+// decimal comma, as a spreadsheet reads them.
+char ExportSeparator(std::string_view suffix, char decimalSeparator);
+
+// The lines of an exported column file: the heading "x" and "y", then each
+// point's values (CellValue, with the user's decimal separator), separated
+// by `column`; a field that holds `column` or a quote goes in quotes.
+std::vector<std::string> ColumnFileLines(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts,
+                                         char decimalSeparator, char column);
 
 // One pasted line too long for one value: its blank-separated numbers as x
 // and y in turn, when it is nothing but numbers, at least two points' worth

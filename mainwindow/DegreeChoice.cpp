@@ -30,13 +30,6 @@ void MainWindow::BuildDegreeChoice() {
             [this](int degree) { RunHandler([this, degree] { chooseDegree(degree); }); });
 }
 
-void MainWindow::ShowDegreeChoicePoints(const fit::Points& points) {
-    if (points.Empty())
-        degreeChoice_->ShowNoPoints();
-    else
-        degreeChoice_->ShowPoints(points);
-}
-
 void MainWindow::showDegreeChoice() {
     degreeChoice_->show();
     degreeChoice_->raise();

@@ -23,6 +23,7 @@
 #include "config/Version.h"
 #include "config/VersionCheck.h"
 #include "dialogs/AboutDialog.h"
+#include "dialogs/DegreeDialog.h"
 #include "dialogs/SettingsDialog.h"
 #include "dialogs/StatisticsDialog.h"
 #include "fit/AccurateFit.h"
@@ -43,7 +44,6 @@ namespace dopas {
 
 namespace {
 
-const QString kFileFilter = QStringLiteral("Pliki tekstowe (*.txt);;Wszystkie pliki (*.*)");
 const QString kHeading = QStringLiteral("%1 - metoda najmniejszych kwadratów").arg(QString::fromUtf8(config::kProductName));
 constexpr int kGridDesignHeight = 82;
 const QColor kNavy(0x00, 0x00, 0x80);
@@ -54,6 +54,19 @@ QLabel* NewLabel(QWidget* parent, const QString& text, int left, int top, const 
     label->move(left, top);
     label->adjustSize();
     return label;
+}
+
+// A caption names the control below it for screen readers (without its
+// closing " :") and becomes its buddy.
+void Caption(QLabel* caption, QWidget* control) {
+    caption->setBuddy(control);
+    control->setAccessibleName(caption->text().chopped(2));
+}
+
+// A picture button is named for screen readers by its tool tip.
+void SetToolTip(QPushButton* button, const QString& toolTip) {
+    button->setToolTip(toolTip);
+    button->setAccessibleName(toolTip);
 }
 
 QFrame* NewPanel(QWidget* parent, const QRect& bounds) {
@@ -122,39 +135,6 @@ QString WarningOf(const ReportCheck& check) {
     return check.reliable ? QString() : QString::fromUtf8(fit::kUnreliableWarning);
 }
 
-// Shows the wait cursor for its lifetime, whichever way the computation ends.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-// Names for screen readers: the two picture buttons by their tool tips;
-// the scroll bars, the result box and the grid by the captions above them,
-// which become their buddies.
-void NameForScreenReaders(QWidget* window) {
-    for (const char* name : {"aboutButton", "settingsButton"}) {
-        auto* button = window->findChild<QPushButton*>(QLatin1String(name));
-        button->setAccessibleName(button->toolTip());
-    }
-    const std::pair<const char*, QString> captioned[] = {
-        {"pointCountBar", QStringLiteral("Ilosc punktów funkcji :")},
-        {"degreeBar", QStringLiteral("Stopien wielomianu :")},
-        {"resultBox", QStringLiteral("Postać wielomianu aproksymujacego :")},
-        {"pointGrid", QStringLiteral("Punkty do obilczenia funkcji :")},
-    };
-    const QList<QLabel*> labels = window->findChildren<QLabel*>();
-    for (const auto& [name, caption] : captioned) {
-        auto* control = window->findChild<QWidget*>(QLatin1String(name));
-        const auto label = std::find_if(labels.begin(), labels.end(),
-                                        [&caption](const QLabel* l) { return l->text() == caption; });
-        if (label != labels.end()) (*label)->setBuddy(control);
-        control->setAccessibleName(caption.chopped(2));
-    }
-}
-
 }  // namespace
 
 MainWindow::MainWindow(config::Settings& settings, fit::PlotData& plot, std::string exeDir, QWidget* parent)
@@ -163,7 +143,7 @@ MainWindow::MainWindow(config::Settings& settings, fit::PlotData& plot, std::str
       settings_(settings),
       plot_(plot),
       exeDir_(std::move(exeDir)),
-      saveDialog_(FileDialog::Kind::Save, kFileFilter, QStringLiteral("txt")) {
+      saveDialog_(FileDialog::Kind::Save, kTextFileFilter, QStringLiteral("txt")) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("%1 v%2").arg(QString::fromUtf8(config::kProductName),
                                                  QString::fromUtf8(config::kVersion)));
@@ -178,7 +158,6 @@ MainWindow::MainWindow(config::Settings& settings, fit::PlotData& plot, std::str
     BuildMenus();
     ConnectHandlers();
     BuildDegreeChoice();
-    NameForScreenReaders(this);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -196,7 +175,7 @@ void MainWindow::BuildControls() {
     headingLabel_->setPalette(navyText);
 
     countPanel_ = NewPanel(this, QRect(16, 40, 161, 97));
-    NewLabel(countPanel_, QStringLiteral("Ilosc punktów funkcji :"), 16, 8);
+    QLabel* pointCountCaption = NewLabel(countPanel_, QStringLiteral("Ilosc punktów funkcji :"), 16, 8);
     pointCountLabel_ = NewLabel(countPanel_, QString(), 128, 8, "pointCountLabel");
     pointCountBar_ = new ScrollBar(Qt::Horizontal, countPanel_);
     pointCountBar_->setObjectName(QStringLiteral("pointCountBar"));
@@ -205,7 +184,8 @@ void MainWindow::BuildControls() {
     pointCountBar_->SetPosition(2);
     pointCountBar_->SetLargeChange(10);
     pointCountBar_->SetSmallChange(1);
-    NewLabel(countPanel_, QStringLiteral("Stopien wielomianu :"), 16, 48);
+    Caption(pointCountCaption, pointCountBar_);
+    QLabel* degreeCaption = NewLabel(countPanel_, QStringLiteral("Stopien wielomianu :"), 16, 48);
     degreeLabel_ = NewLabel(countPanel_, QString(), 120, 48, "degreeLabel");
     degreeBar_ = new ScrollBar(Qt::Horizontal, countPanel_);
     degreeBar_->setObjectName(QStringLiteral("degreeBar"));
@@ -215,6 +195,7 @@ void MainWindow::BuildControls() {
     degreeBar_->SetPosition(1);
     degreeBar_->SetLargeChange(1);
     degreeBar_->SetSmallChange(1);
+    Caption(degreeCaption, degreeBar_);
 
     resultCaption_ = NewLabel(this, QStringLiteral("Postać wielomianu aproksymujacego :"), 192, 43);
     resultCaption_->setFont(WindowsFont(QStringLiteral("Arial"), 13, true));
@@ -228,6 +209,7 @@ void MainWindow::BuildControls() {
     resultBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     resultBox_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     resultBox_->setContextMenuPolicy(Qt::CustomContextMenu);
+    Caption(resultCaption_, resultBox_);
 
     buttonPanel_ = NewPanel(this, QRect(16, 152, 121, 97));
     computeButton_ = new QPushButton(QStringLiteral("Oblicz"), buttonPanel_);
@@ -240,11 +222,11 @@ void MainWindow::BuildControls() {
     aboutButton_ = new QPushButton(GlyphIcon(Glyph::About), QString(), this);
     aboutButton_->setObjectName(QStringLiteral("aboutButton"));
     aboutButton_->setGeometry(152, 168, 26, 26);
-    aboutButton_->setToolTip(QStringLiteral("Informacje o programie"));
+    SetToolTip(aboutButton_, QStringLiteral("Informacje o programie"));
     settingsButton_ = new QPushButton(GlyphIcon(Glyph::Settings), QString(), this);
     settingsButton_->setObjectName(QStringLiteral("settingsButton"));
     settingsButton_->setGeometry(152, 208, 26, 26);
-    settingsButton_->setToolTip(QStringLiteral("Ustawienia programu"));
+    SetToolTip(settingsButton_, QStringLiteral("Ustawienia programu"));
     for (QPushButton* button : {computeButton_, chartButton_, aboutButton_, settingsButton_}) {
         button->setAutoDefault(false);
         PressOnEnter(button);
@@ -257,6 +239,7 @@ void MainWindow::BuildControls() {
     pointGrid_->setObjectName(QStringLiteral("pointGrid"));
     pointGrid_->setGeometry(16, 280, 569, kGridDesignHeight);
     pointGrid_->SetColCount(5);
+    Caption(gridCaption_, pointGrid_);
 
     QWidget::setTabOrder(pointCountBar_, degreeBar_);
     QWidget::setTabOrder(degreeBar_, pointGrid_);
@@ -428,7 +411,7 @@ void MainWindow::compute() {
 
 void MainWindow::FinishComputation(fit::FitOutcome outcome, const fit::CapturingSink& capture) {
     if (outcome == fit::FitOutcome::Success) CheckReport(capture.points, capture.coefficients);
-    ShowDegreeChoicePoints(capture.points);
+    degreeChoice_->ShowPoints(capture.points);
     if (outcome == fit::FitOutcome::Singular)
         Dialogs().MessageBox(this, QString::fromUtf8(fit::kSingularMessage), QStringLiteral("Warning"),
                              MsgIcon::Warning, MsgButtons::Ok);
@@ -488,7 +471,7 @@ void MainWindow::ClearCheck() {
     checkCancel_.reset();
     resultBox_->SetWarning({});
     statistics_->ShowNoFit();
-    ShowDegreeChoicePoints({});
+    degreeChoice_->ShowNoPoints();
 }
 
 void MainWindow::CheckReport(const fit::Points& points, const std::vector<double>& reported) {

@@ -95,7 +95,6 @@ private:
     // it empty), and the degree it asks for, set through the degree bar
     // before "Oblicz" is pressed.
     void BuildDegreeChoice();
-    void ShowDegreeChoicePoints(const fit::Points& points);
     void showDegreeChoice();
     void chooseDegree(int degree);
 
@@ -117,7 +116,9 @@ private:
     // Checks the report of a successful computation against the accurate
     // fit: at once for low degrees, else off the user-interface thread.
     void CheckReport(const fit::Points& points, const std::vector<double>& reported);
-    // Forgets the last check: no warning, nothing in the statistics window.
+    // Forgets the last check: cancels one still running, and leaves no
+    // warning, nothing in the statistics window and no points in the
+    // window of the choice of degree.
     void ClearCheck();
 
     bool CheckForUpdate(int flag);

@@ -13,7 +13,6 @@
 #include <QUndoStack>
 #include <QUrl>
 #include <algorithm>
-#include <optional>
 
 #include "config/Settings.h"
 #include "config/Version.h"
@@ -31,12 +30,7 @@ namespace dopas {
 namespace {
 
 const QString kCaption = QString::fromUtf8(config::kProductName);
-const QString kDataFileFilter = QStringLiteral("Pliki tekstowe (*.txt);;Wszystkie pliki (*.*)");
 constexpr int kUndoLimit = 100;
-// Column files are read line by line, each up to this many bytes; the
-// column separator is chosen from the first lines.
-constexpr std::size_t kMaxImportLineBytes = 4096;
-constexpr std::size_t kSeparatorSampleLines = 1000;
 // A file whose first lines look like columns opens as a column file.
 constexpr long long kColumnSniffLines = 50;
 
@@ -59,38 +53,6 @@ private:
 };
 
 std::vector<std::string> TextLines(const QString& text) { return SplitLines(text.toStdString()); }
-
-// The first lines of a file, each decoded from UTF-8 or code page 1250.
-std::vector<std::string> FileLines(const QString& fileName, long long maxLines) {
-    std::vector<std::string> lines;
-    ForEachLine(LocalPath(fileName), kMaxImportLineBytes, [&](long long index, std::string_view line, bool) {
-        lines.push_back(io::DecodeText(line));
-        return index + 1 < maxLines;
-    });
-    return lines;
-}
-
-// A column file read whole, in bounded memory whatever its length: every
-// point is counted, the first the program takes are kept.
-io::ColumnPoints ReadColumnFile(const QString& fileName, char decimalSeparator) {
-    std::vector<std::string> sample;
-    std::optional<io::ColumnReader> reader;
-    const auto start = [&] {
-        reader.emplace(sample, decimalSeparator, io::kMaxPoints);
-        for (const std::string& line : sample) reader->Add(line);
-    };
-    ForEachLine(LocalPath(fileName), kMaxImportLineBytes, [&](long long, std::string_view line, bool) {
-        if (reader) {
-            reader->Add(io::DecodeText(line));
-        } else {
-            sample.push_back(io::DecodeText(line));
-            if (sample.size() == kSeparatorSampleLines) start();
-        }
-        return true;
-    });
-    if (!reader) start();
-    return reader->Finish();
-}
 
 // The first ten numbers of a list, and how many there are when more.
 QString LineList(const std::vector<long long>& lines) {
@@ -115,16 +77,9 @@ QString PassedOverNote(const io::ColumnPoints& points) {
         .arg(QString::fromStdString(what), LineList(points.badLines));
 }
 
-// A text for a CSV or TSV field, in quotes when it holds the column
-// separator or a quote.
-std::string CsvField(const std::string& text, char column) {
-    if (text.find(column) == std::string::npos && text.find('"') == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"') quoted.push_back('"');
-        quoted.push_back(c);
-    }
-    return quoted + '"';
+// That more points were found than were taken.
+QString CutNote(const io::ColumnPoints& points, int kept) {
+    return QStringLiteral("Znaleziono %1. Wczytano tylko pierwsze %2.").arg(PointsText(points.pointsFound)).arg(kept);
 }
 
 void Notice(QWidget* owner, const QString& text, MsgIcon icon = MsgIcon::Information) {
@@ -139,7 +94,7 @@ PointTable::PointTable(StringGrid* grid, QWidget* window, config::Settings& sett
       window_(window),
       settings_(settings),
       saveDialog_(saveDialog),
-      openDialog_(FileDialog::Kind::Open, kDataFileFilter, QStringLiteral("txt")),
+      openDialog_(FileDialog::Kind::Open, kTextFileFilter, QStringLiteral("txt")),
       importDialog_(FileDialog::Kind::Open,
                     QStringLiteral("Pliki kolumn (*.csv *.tsv *.txt *.dat);;Wszystkie pliki (*.*)"), QString()),
       exportDialog_(FileDialog::Kind::Save,
@@ -241,9 +196,9 @@ PointTable::Texts PointTable::PointTexts() const {
 PointTable::Snapshot PointTable::TakeSnapshot() const {
     Snapshot snapshot;
     snapshot.pointCount = PointCount();
-    snapshot.x.reserve(fit::kMaxPoints + 1);
-    snapshot.y.reserve(fit::kMaxPoints + 1);
-    for (int col = 0; col <= fit::kMaxPoints; ++col) {
+    snapshot.x.reserve(io::kMaxPoints + 1);
+    snapshot.y.reserve(io::kMaxPoints + 1);
+    for (int col = 0; col <= io::kMaxPoints; ++col) {
         snapshot.x.push_back(grid_->Cell(col, kXRow));
         snapshot.y.push_back(grid_->Cell(col, kYRow));
     }
@@ -253,7 +208,7 @@ PointTable::Snapshot PointTable::TakeSnapshot() const {
 void PointTable::RestoreSnapshot(const Snapshot& snapshot) {
     grid_->CommitEdit();
     emit pointCountRequested(snapshot.pointCount);
-    for (int col = 0; col <= fit::kMaxPoints; ++col) {
+    for (int col = 0; col <= io::kMaxPoints; ++col) {
         if (grid_->Cell(col, kXRow) != snapshot.x[col]) grid_->SetCell(col, kXRow, snapshot.x[col]);
         if (grid_->Cell(col, kYRow) != snapshot.y[col]) grid_->SetCell(col, kYRow, snapshot.y[col]);
     }
@@ -426,7 +381,7 @@ void PointTable::pastePoints() {
     if (!SetPoints(points.xTexts, points.yTexts, PasteStart(), &kept)) return;
     QStringList notes;
     if (points.pointsFound > kept)
-        notes << QStringLiteral("Znaleziono %1. Wczytano tylko pierwsze %2.").arg(PointsText(points.pointsFound)).arg(kept);
+        notes << CutNote(points, kept);
     if (!points.badLines.empty()) notes << PassedOverNote(points);
     if (!notes.isEmpty()) Notice(window_, notes.join(QLatin1Char('\n')));
 }
@@ -446,7 +401,7 @@ bool PointTable::SetPoints(const std::vector<std::string>& xTexts, const std::ve
                MsgIcon::Warning);
         return false;
     }
-    *kept = std::min(static_cast<int>(xTexts.size()), fit::kMaxPoints - first + 1);
+    *kept = std::min(static_cast<int>(xTexts.size()), io::kMaxPoints - first + 1);
     UndoableChange(QStringLiteral("Wklej"), [&] {
         emit pointCountRequested(first == 1 ? *kept : std::max(PointCount(), first - 1 + *kept));
         for (int i = 0; i < *kept; ++i) {
@@ -467,7 +422,7 @@ void PointTable::importColumns() {
 // which lines were passed over; else only what the user must know (points
 // beyond the limit, rows of data passed over).
 void PointTable::ImportColumnsFrom(const QString& fileName, bool report) {
-    const io::ColumnPoints points = ReadColumnFile(fileName, SystemDecimalSeparator());
+    const io::ColumnPoints points = io::ReadColumnFile(LocalPath(fileName), SystemDecimalSeparator(), io::kMaxPoints);
     grid_->CommitEdit();
     int kept = 0;
     if (!SetPoints(points.xTexts, points.yTexts, 1, &kept)) return;
@@ -481,7 +436,7 @@ void PointTable::ImportColumnsFrom(const QString& fileName, bool report) {
     else if (report)
         notes << QStringLiteral("Wczytano %1 z pliku %2.").arg(PointsText(kept), name);
     else if (cut)
-        notes << QStringLiteral("Znaleziono %1. Wczytano tylko pierwsze %2.").arg(PointsText(points.pointsFound)).arg(kept);
+        notes << CutNote(points, kept);
     if (report && !points.skippedLines.empty())
         notes << QStringLiteral("Pominięte wiersze: %1.").arg(LineList(points.skippedLines));
     if (!points.badLines.empty() && (!report || points.twoRows)) notes << PassedOverNote(points);
@@ -497,20 +452,14 @@ void PointTable::exportColumns() {
     grid_->CommitEdit();
     const QString suffix = QFileInfo(exportDialog_.FileName()).suffix().toLower();
     const char decimal = SystemDecimalSeparator();
-    const char column = suffix == QLatin1String("tsv") || suffix == QLatin1String("txt") ? '\t'
-                        : decimal == ','                                                 ? ';'
-                                                                                         : ',';
+    const char column = io::ExportSeparator(suffix.toStdString(), decimal);
     const Texts texts = PointTexts();
-    std::vector<std::string> lines{std::string("x") + column + "y"};
-    for (std::size_t i = 0; i < texts.x.size(); ++i)
-        lines.push_back(CsvField(io::CellValue(texts.x[i], decimal), column) + column +
-                        CsvField(io::CellValue(texts.y[i], decimal), column));
-    WriteLines(LocalPath(exportDialog_.FileName()), lines);
+    WriteLines(LocalPath(exportDialog_.FileName()), io::ColumnFileLines(texts.x, texts.y, decimal, column));
 }
 
 void PointTable::OpenFile(const QString& fileName) {
     // Opened without asking, the file needs no report of what was read.
-    if (io::LooksLikeColumns(FileLines(fileName, kColumnSniffLines)))
+    if (io::LooksLikeColumns(io::FirstLines(LocalPath(fileName), kColumnSniffLines)))
         ImportColumnsFrom(fileName, false);
     else
         LoadPointsFrom(fileName);

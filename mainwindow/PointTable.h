@@ -32,6 +32,9 @@ namespace config {
 class Settings;
 }
 
+// The filter of the file dialogs of point files and of saved reports.
+inline const QString kTextFileFilter = QStringLiteral("Pliki tekstowe (*.txt);;Wszystkie pliki (*.*)");
+
 class PointTable : public QObject {
     Q_OBJECT
 public:

@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QObject>
 #include <QString>
 #include <exception>
@@ -49,6 +50,16 @@ QMetaObject::Connection Connect(Sender* sender, Signal signal, QObject* context,
 // the edit menus of text fields), so the whole program speaks Polish.
 // False when the translation is not installed: Qt's English texts stay.
 bool LoadQtPolishTranslation();
+
+// Shows the wait cursor for its lifetime, whichever way the work it covers
+// ends.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
 
 // Makes a focused button answer Enter and Return as well as Space, as the
 // buttons of a desktop program do.

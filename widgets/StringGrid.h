@@ -20,6 +20,8 @@
 #include <QString>
 #include <QTableView>
 
+#include "io/ColumnText.h"
+
 namespace dopas {
 
 class CellModel;
@@ -60,7 +62,7 @@ public:
     void selectAll() override;
 
     // The longest text a cell takes, typed or pasted.
-    static constexpr int kMaxCellLength = 1024;
+    static constexpr int kMaxCellLength = static_cast<int>(io::kMaxNumberText);
     static constexpr int kColumnWidth = 50;
     static constexpr int kRowHeight = 24;
 
