@@ -462,9 +462,8 @@ bool AccurateReport(const fit::AccurateFit& accurate, char separator, fit::FitSi
 // nothing when it is sound.
 std::optional<std::string> TrustLine(const fit::Points& points, const std::vector<double>& reported,
                                      const fit::AccurateFit& accurate) {
-    if (accurate.TooFewDistinctX()) return fit::NotUniqueWarning(accurate.distinctX, accurate.degree);
-    if (!fit::JudgeReport(points, reported, accurate).reliable) return std::string(fit::kUnreliableWarningCommandLine);
-    return std::nullopt;
+    const bool reliable = fit::JudgeReport(points, reported, accurate).reliable;
+    return fit::TrustWarning(accurate, reliable, fit::kUnreliableWarningCommandLine);
 }
 
 // --degrees: the table of candidate degrees as tab-separated lines, then the
