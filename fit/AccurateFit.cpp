@@ -212,10 +212,11 @@ private:
 // double-double) and normalised again, and the projections join column k
 // of h, which stays the exact recurrence of the polynomials. The basis is
 // then orthonormal to about 1e-12 or better (to about 1e-31 where the check
-// never fires); the refinement of the fit takes up the rest. Returns false,
-// as soon as it shows, when the points cannot support degree p - 1 (see
-// kDeficientCondition).
-bool BuildBasis(const std::vector<DD>& t, int p, Basis& basis, const std::atomic<bool>* cancelled) {
+// never fires); the refinement of the fit takes up the rest. Returns how
+// many q it built: p, or fewer as soon as it shows that the points cannot
+// support the next degree (see kDeficientCondition); the step that was to
+// give q_{k+1} then returns k + 1.
+int BuildBasis(const std::vector<DD>& t, int p, Basis& basis, const std::atomic<bool>* cancelled) {
     const int n = static_cast<int>(t.size());
     basis.n = n;
     basis.Reset(p);
@@ -251,7 +252,7 @@ bool BuildBasis(const std::vector<DD>& t, int p, Basis& basis, const std::atomic
         double* nextHi = &basis.qHi[static_cast<std::size_t>(k + 1) * n];
         DD scale = FromDouble(1.0) / norm;
         for (int pass = 0;; ++pass) {
-            if (!(norm.hi > kDeficientRemainder)) return false;
+            if (!(norm.hi > kDeficientRemainder)) return k + 1;
             for (int i = 0; i < n; ++i) {
                 next[i] = (pass == 0 ? w[i] : next[i]) * scale;
                 nextHi[i] = next[i].hi;
@@ -264,7 +265,7 @@ bool BuildBasis(const std::vector<DD>& t, int p, Basis& basis, const std::atomic
             if (worst <= kLostOrthogonality) break;
             // Still not orthogonal after two corrections: the new q is
             // numerically a combination of the earlier ones.
-            if (pass == 2) return false;
+            if (pass == 2) return k + 1;
             basis.WidenColumn(k);
             for (int j = 0; j <= k; ++j) {
                 const DD* qj = basis.Row(j);
@@ -278,9 +279,9 @@ bool BuildBasis(const std::vector<DD>& t, int p, Basis& basis, const std::atomic
         }
         basis.H(k + 1, k) = norm;
         basis.inverse[k + 1] = FromDouble(1.0) / norm;
-        if (!(condition.Extend(basis, k) <= kDeficientCondition)) return false;
+        if (!(condition.Extend(basis, k) <= kDeficientCondition)) return k + 1;
     }
-    return true;
+    return p;
 }
 
 // T: column k holds the coefficients of q_k in powers of x (T(i, k), i <= k),
@@ -386,6 +387,45 @@ void CheckFitInput(const std::vector<double>& x, const std::vector<double>& y, i
         if (!std::isfinite(x[i]) || !std::isfinite(y[i])) throw std::invalid_argument("a point is not finite");
 }
 
+// How many different values the points' x take, and the lowest and highest.
+struct XRange {
+    int distinct = 0;
+    double lowest = 0.0;
+    double highest = 0.0;
+};
+
+XRange RangeOf(const std::vector<double>& x) {
+    std::vector<double> sorted = x;
+    std::sort(sorted.begin(), sorted.end());
+    const auto distinct = std::unique(sorted.begin(), sorted.end()) - sorted.begin();
+    return {static_cast<int>(distinct), sorted.front(), sorted[static_cast<std::size_t>(distinct) - 1]};
+}
+
+// t = (x - c) / h over [-1, 1], c the middle of the x range and h its
+// half-width; halving first keeps c and h exact and finite.
+struct XScale {
+    DD c;
+    DD halfWidth;
+    DD invH;  // 0 when all x are equal
+
+    DD T(double x) const { return (FromDouble(x) - c) * invH; }
+};
+
+XScale ScaleOver(const XRange& range) {
+    XScale scale;
+    scale.c = TwoSum(0.5 * range.lowest, 0.5 * range.highest);
+    scale.halfWidth = TwoSum(0.5 * range.highest, -0.5 * range.lowest);
+    scale.invH = scale.halfWidth.hi > 0.0 ? FromDouble(1.0) / scale.halfWidth : DD{};
+    return scale;
+}
+
+// t_i for every x_i.
+std::vector<DD> ScaleX(const std::vector<double>& x, const XScale& scale) {
+    std::vector<DD> t(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) t[i] = scale.T(x[i]);
+    return t;
+}
+
 }  // namespace
 
 // The recurrence and the coordinates of the fit in the basis, with what maps
@@ -393,14 +433,13 @@ void CheckFitInput(const std::vector<double>& x, const std::vector<double>& y, i
 // leverage at any x. Immutable once made, so results share it freely.
 struct FitModel {
     Recurrence recurrence;
-    DD c;                      // t = (x - c) * invH
-    DD invH;
+    XScale scale;
     int yExponent = 0;         // the fit was made on y * 2^-yExponent
     std::vector<DD> d;         // P = 2^yExponent * sum over k of d_k q_k
     std::optional<DD> variance;  // s^2 on the scaled y, when s exists
     std::vector<double> residuals;
 
-    DD T(double x) const { return (FromDouble(x) - c) * invH; }
+    DD T(double x) const { return scale.T(x); }
 };
 
 namespace {
@@ -413,6 +452,37 @@ int YExponent(const std::vector<double>& y) {
     int exponent = 0;
     if (largestY > 0.0) std::frexp(largestY, &exponent);
     return exponent;
+}
+
+// The y scaled by 2^-exponent.
+std::vector<double> ScaleY(const std::vector<double>& y, int exponent) {
+    std::vector<double> ys(y.size());
+    for (std::size_t i = 0; i < y.size(); ++i) ys[i] = std::ldexp(y[i], -exponent);
+    return ys;
+}
+
+// The sum of squares of the scaled y about their mean, in double-double.
+DD ScaledSst(const std::vector<double>& ys) {
+    const int n = static_cast<int>(ys.size());
+    DD sum;
+    for (int i = 0; i < n; ++i) sum = sum + FromDouble(ys[i]);
+    const DD mean = sum / FromDouble(n);
+    DD sst;
+    for (int i = 0; i < n; ++i) {
+        const DD deviation = FromDouble(ys[i]) - mean;
+        sst = sst + deviation * deviation;
+    }
+    return sst;
+}
+
+// The coefficient of x^i of P = 2^yExponent * sum over k of d_k q_k, from
+// T, the coefficients of the q in powers of x (see CoefficientsInX):
+// sum over k >= i of T(i, k) d_k in double-double, rounded once.
+double PowerCoefficient(const std::vector<DD>& T, const std::vector<DD>& d, int i, int yExponent) {
+    const int p = static_cast<int>(d.size());
+    DD sum;
+    for (int k = i; k < p; ++k) sum = sum + T[static_cast<std::size_t>(i) * p + k] * d[k];
+    return std::ldexp(sum.hi, yExponent);
 }
 
 // The 2-norm of the `count` values from a[start] on, as a DD scaled by
@@ -454,40 +524,31 @@ AccurateFit FitAccurately(const std::vector<double>& x, const std::vector<double
     const int m = degree;
     const int p = m + 1;
 
-    std::vector<double> sorted = x;
-    std::sort(sorted.begin(), sorted.end());
-    const auto distinct = std::unique(sorted.begin(), sorted.end()) - sorted.begin();
-    fit.distinctX = static_cast<int>(distinct);
-    fit.xLowest = sorted.front();
-    fit.xHighest = sorted[distinct - 1];
-    if (distinct < p) {
+    const XRange range = RangeOf(x);
+    fit.distinctX = range.distinct;
+    fit.xLowest = range.lowest;
+    fit.xHighest = range.highest;
+    if (range.distinct < p) {
         // No unique polynomial, but the least sum of squares exists: the
         // polynomial of degree distinct - 1 through the mean y at each x
         // attains it, and so does every one of higher degree.
-        const AccurateFit lower = FitAccurately(x, y, static_cast<int>(distinct) - 1, cancelled);
+        const AccurateFit lower = FitAccurately(x, y, range.distinct - 1, cancelled);
         fit.sse = lower.sse;
         fit.rSquared = lower.rSquared;
         return fit;
     }
 
-    // t = (x - c) / h over [-1, 1]; halving first keeps c and h exact and finite.
-    const double lowest = sorted.front();
-    const double highest = sorted[distinct - 1];
     auto model = std::make_shared<FitModel>();
-    model->c = TwoSum(0.5 * lowest, 0.5 * highest);
-    const DD halfWidth = TwoSum(0.5 * highest, -0.5 * lowest);
-    model->invH = halfWidth.hi > 0.0 ? FromDouble(1.0) / halfWidth : DD{};
-    std::vector<DD> t(n);
-    for (int i = 0; i < n; ++i) t[i] = model->T(x[i]);
+    model->scale = ScaleOver(range);
+    const std::vector<DD> t = ScaleX(x, model->scale);
 
     // y scaled by a power of two, undone at the end.
     const int yExponent = YExponent(y);
     model->yExponent = yExponent;
-    std::vector<double> ys(n);
-    for (int i = 0; i < n; ++i) ys[i] = std::ldexp(y[i], -yExponent);
+    const std::vector<double> ys = ScaleY(y, yExponent);
 
     Basis basis;
-    if (!BuildBasis(t, p, basis, cancelled)) return fit;
+    if (BuildBasis(t, p, basis, cancelled) < p) return fit;
 
     // d = Q'y, refined with double-double residuals r = y - Q d: d += Q'r.
     // With Q orthonormal to double-double precision one pass settles it;
@@ -532,17 +593,8 @@ AccurateFit FitAccurately(const std::vector<double>& x, const std::vector<double
     }
 
     DD sse;
-    DD sum;
-    for (int i = 0; i < n; ++i) {
-        sse = sse + r[i] * r[i];
-        sum = sum + FromDouble(ys[i]);
-    }
-    const DD mean = sum / FromDouble(n);
-    DD sst;
-    for (int i = 0; i < n; ++i) {
-        const DD deviation = FromDouble(ys[i]) - mean;
-        sst = sst + deviation * deviation;
-    }
+    for (int i = 0; i < n; ++i) sse = sse + r[i] * r[i];
+    const DD sst = ScaledSst(ys);
     fit.sse = std::ldexp(sse.hi, 2 * yExponent);
     if (sst.hi > 0.0) fit.rSquared = (FromDouble(1.0) - sse / sst).hi;
     const DD variance = n > p ? sse / FromDouble(n - p) : DD{};
@@ -553,13 +605,13 @@ AccurateFit FitAccurately(const std::vector<double>& x, const std::vector<double
             fit.fStatistic = sse.hi > 0.0 ? ((sst - sse) / sse * (FromDouble(n - p) / FromDouble(m))).hi : kInf;
     }
 
-    const std::vector<DD> T = CoefficientsInX(basis, model->c, model->invH);
-    const std::vector<DD> R = VandermondeR(basis, model->c, halfWidth);
+    const std::vector<DD> T = CoefficientsInX(basis, model->scale.c, model->scale.invH);
+    const std::vector<DD> R = VandermondeR(basis, model->scale.c, model->scale.halfWidth);
     fit.condition = LargestSingularValue(T, p) * LargestSingularValue(R, p);
     if (!std::isfinite(fit.condition)) fit.condition = kInf;
 
     fit.status = AccurateFitStatus::Ok;
-    const double largestX = std::max(std::fabs(lowest), std::fabs(highest));
+    const double largestX = std::max(std::fabs(range.lowest), std::fabs(range.highest));
     if (m > 0 && m * std::log2(largestX) >= 1024.0) fit.status = AccurateFitStatus::OutOfRange;
 
     // The coefficients T d; the standard errors s * sqrt(sum over k of
@@ -569,9 +621,7 @@ AccurateFit FitAccurately(const std::vector<double>& x, const std::vector<double
     std::vector<double> standardErrors(fit.residualSd ? p : 0);
     const DD sd = Sqrt(variance);
     for (int i = 0; i < p && fit.status == AccurateFitStatus::Ok; ++i) {
-        DD coefficient;
-        for (int k = i; k < p; ++k) coefficient = coefficient + T[static_cast<std::size_t>(i) * p + k] * d[k];
-        coefficients[m - i] = std::ldexp(coefficient.hi, yExponent);
+        coefficients[m - i] = PowerCoefficient(T, d, i, yExponent);
         if (!std::isfinite(coefficients[m - i])) fit.status = AccurateFitStatus::OutOfRange;
         if (fit.residualSd) {
             int normExponent = 0;
@@ -653,13 +703,10 @@ std::vector<double> AccurateFit::CoefficientsAround(double centre) const {
     const Recurrence& basis = model->recurrence;
     const int p = basis.p;
     // t = (x - c) invH = ((x - centre) - (c - centre)) invH.
-    const std::vector<DD> T = CoefficientsInX(basis, model->c - FromDouble(centre), model->invH);
+    const std::vector<DD> T = CoefficientsInX(basis, model->scale.c - FromDouble(centre), model->scale.invH);
     std::vector<double> coefficients(static_cast<std::size_t>(p));
-    for (int i = 0; i < p; ++i) {
-        DD sum;
-        for (int k = i; k < p; ++k) sum = sum + T[static_cast<std::size_t>(i) * p + k] * model->d[k];
-        coefficients[static_cast<std::size_t>(p - 1 - i)] = std::ldexp(sum.hi, model->yExponent);
-    }
+    for (int i = 0; i < p; ++i)
+        coefficients[static_cast<std::size_t>(p - 1 - i)] = PowerCoefficient(T, model->d, i, model->yExponent);
     return coefficients;
 }
 
@@ -667,7 +714,7 @@ std::vector<double> AccurateFit::Covariance() const {
     if (!model || !model->variance) return {};
     const Recurrence& basis = model->recurrence;
     const int p = basis.p;
-    const std::vector<DD> T = CoefficientsInX(basis, model->c, model->invH);
+    const std::vector<DD> T = CoefficientsInX(basis, model->scale.c, model->scale.invH);
     // Each row of T scaled by a power of two first, so that rows of very
     // different size (x far from 0) neither overflow nor lose their digits.
     std::vector<int> exponents(static_cast<std::size_t>(p));
@@ -779,46 +826,20 @@ NestedFits FitNested(const Points& points, int maxDegree) {
     NestedFits fits;
     const int n = static_cast<int>(x.size());
     fits.pointCount = n;
-    std::vector<double> sorted = x;
-    std::sort(sorted.begin(), sorted.end());
-    fits.distinctX = static_cast<int>(std::unique(sorted.begin(), sorted.end()) - sorted.begin());
+    const XRange range = RangeOf(x);
+    fits.distinctX = range.distinct;
     const int p = std::min(maxDegree, fits.distinctX - 1) + 1;
-
-    const double lowest = sorted.front();
-    const double highest = sorted[static_cast<std::size_t>(fits.distinctX) - 1];
-    const DD c = TwoSum(0.5 * lowest, 0.5 * highest);
-    const DD halfWidth = TwoSum(0.5 * highest, -0.5 * lowest);
-    const DD invH = halfWidth.hi > 0.0 ? FromDouble(1.0) / halfWidth : DD{};
-    std::vector<DD> t(n);
-    for (int i = 0; i < n; ++i) t[i] = (FromDouble(x[i]) - c) * invH;
+    const std::vector<DD> t = ScaleX(x, ScaleOver(range));
     fits.yExponent = YExponent(y);
 
     Basis basis;
-    int built = p;  // rows of the basis that hold a q
-    if (!BuildBasis(t, p, basis, nullptr)) {
-        // It stopped at the step that was to give q_{k+1}: the last column it opened.
-        built = 1;
-        for (int k = p - 1; k > 0; --k)
-            if (!basis.columns[k].empty()) {
-                built = k + 1;
-                break;
-            }
-    }
+    const int built = BuildBasis(t, p, basis, nullptr);  // rows of the basis that hold a q
     fits.highestDegree = built - 1;
 
+    const std::vector<double> ys = ScaleY(y, fits.yExponent);
+    fits.sst = ScaledSst(ys).hi;
     std::vector<DD> r(n);
-    DD sum;
-    for (int i = 0; i < n; ++i) {
-        r[i] = FromDouble(std::ldexp(y[i], -fits.yExponent));
-        sum = sum + r[i];
-    }
-    const DD mean = sum / FromDouble(n);
-    DD sst;
-    for (int i = 0; i < n; ++i) {
-        const DD deviation = r[i] - mean;
-        sst = sst + deviation * deviation;
-    }
-    fits.sst = sst.hi;
+    for (int i = 0; i < n; ++i) r[i] = FromDouble(ys[i]);
 
     // A leverage within this of 1 is 1: the q agree with an orthonormal
     // basis to about 1e-30, or 1e-12 where re-orthogonalised.

@@ -9,7 +9,7 @@
 // range, h its half-width). The polynomials q_0 .. q_m orthonormal over the
 // points (sum over i of q_j(t_i) q_k(t_i) = 1 if j = k, else 0) are built by
 // the three-term (Stieltjes / Lanczos) recurrence in double-double arithmetic
-// (about 32 significant digits, written out in AccurateFit.cpp), together
+// (about 32 significant digits, fit/DoubleDouble.h), together
 // with their coefficients in powers of x. The values q_k(t_i) are the Q of a
 // QR factorisation of the Vandermonde matrix V[i][j] = x_i^j: V = Q R, with
 // R the inverse of the matrix T of those coefficients. Every new q is
@@ -88,12 +88,14 @@ struct AccurateFit {
     std::vector<double> coefficients;
 
     // Residual sum of squares of the least-squares polynomial, computed from
-    // double-double residuals (NaN when RankDeficient).
+    // double-double residuals. NaN when RankDeficient, but for too few
+    // distinct x (TooFewDistinctX), where the smallest sum exists.
     double sse = std::numeric_limits<double>::quiet_NaN();
 
     // 1 - SSE / SST with SST the sum of squares of y about its mean. Absent
     // when SST = 0 (all y equal; the fit is then exact, SSE = 0, and the
-    // ratio is undefined) and when RankDeficient.
+    // ratio is undefined) and when RankDeficient, but for too few distinct x
+    // (as for sse).
     std::optional<double> rSquared;
 
     // Residual standard deviation s = sqrt(SSE / (N - m - 1)). Absent when
@@ -206,8 +208,8 @@ AccurateFit FitAccurately(const std::vector<double>& x, const std::vector<double
 double ResidualSumOfSquares(const std::vector<double>& x, const std::vector<double>& y,
                             const std::vector<double>& coefficientsHighestFirst);
 
-// P(x) evaluated in double-double and rounded once (for the statistics
-// window's calculator). Coefficients highest power first; an empty vector
+// P(x) evaluated in double-double and rounded once: a faithful value where
+// the terms of P cancel. Coefficients highest power first; an empty vector
 // gives 0.
 double EvaluateAccurately(const std::vector<double>& coefficientsHighestFirst, double x);
 

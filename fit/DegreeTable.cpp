@@ -1,11 +1,11 @@
 #include "fit/DegreeTable.h"
 
 #include <algorithm>
-#include <boost/math/distributions/fisher_f.hpp>
 #include <cmath>
 #include <stdexcept>
 
 #include "fit/InformationCriteria.h"
+#include "fit/Intervals.h"
 #include "fit/NestedFits.h"
 #include "platform/NumberText.h"
 
@@ -15,12 +15,6 @@ namespace {
 
 // Table rows with an AICc at most this above the smallest count as equally good.
 constexpr double kAiccEquivalence = 2.0;
-
-// P(F(1, df) > f).
-double UpperTailF(double f, int df) {
-    const boost::math::fisher_f_distribution<double> distribution(1.0, static_cast<double>(df));
-    return boost::math::cdf(boost::math::complement(distribution, f));
-}
 
 DegreeRow MakeRow(const NestedFits& fits, int m) {
     DegreeRow row;
@@ -46,7 +40,7 @@ DegreeRow MakeRow(const NestedFits& fits, int m) {
     row.aicc = Aicc(n, sse, m);
     row.bic = Bic(n, sse, m);
     if (fits.press[index]) row.looRmse = std::ldexp(std::sqrt(*fits.press[index] / n), e);
-    if (df > 0 && scaledSse > 0.0) row.topP = UpperTailF(fits.topSquare[index] * df / scaledSse, df);
+    if (df > 0 && scaledSse > 0.0) row.topP = FisherPValue(fits.topSquare[index] * df / scaledSse, 1, df);
     return row;
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 // The texts that go with the judgement of the program's report (JudgeReport
 // in AccurateFit.h): the warning shown when the report is unreliable, and
-// the name and shortcut of the statistics window the warning points to.
-// One place for the main window, the statistics window and dopas-fit, so
-// that they say the same thing. UTF-8, no Qt.
+// the name and shortcut of the statistics window the warning points to,
+// and the choice of warning after the program's own fit. One place for the
+// main window, the statistics window and dopas-fit, so that they say the
+// same thing. UTF-8, no Qt.
 
+#include <optional>
 #include <string>
+
+#include "fit/AccurateFit.h"
 
 namespace dopas::fit {
 
@@ -40,6 +44,17 @@ inline std::string NotUniqueWarning(int distinctX, int degree) {
     return "Uwaga: wielomian nie jest jednoznaczny – liczba różnych wartości x (" + std::to_string(distinctX) +
            ") jest mniejsza od liczby współczynników (" + std::to_string(degree + 1) +
            "). Zmniejsz stopień albo dodaj punkty o innych x.";
+}
+
+// The warning after the program's own fit, checked against `accurate`, the
+// accurate fit of the same points and degree: why the points fix no unique
+// polynomial of the degree, or `unreliableText` when the report is
+// materially wrong (`reliable` from JudgeReport); nothing for a sound report.
+inline std::optional<std::string> TrustWarning(const AccurateFit& accurate, bool reliable,
+                                               const char* unreliableText) {
+    if (accurate.TooFewDistinctX()) return NotUniqueWarning(accurate.distinctX, accurate.degree);
+    if (!reliable) return std::string(unreliableText);
+    return std::nullopt;
 }
 
 }  // namespace dopas::fit

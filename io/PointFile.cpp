@@ -1,7 +1,6 @@
 #include "io/PointFile.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +13,7 @@
 
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
+#include "platform/SaveJournal.h"
 #include "platform/TextFile.h"
 
 namespace dopas::io {
@@ -43,55 +43,29 @@ int AnonymousTemporaryFile(const std::string& folder) {
     return named;
 }
 
-// Writes the bytes at the end of the copy of `size` bytes; 0 or errno, with
-// `bytes` left holding what was not written. A write that would pass the
-// file-size limit is never begun.
-int Append(int fd, std::string_view& bytes, off_t& size) {
-    if (!WithinFileSizeLimit(static_cast<std::uint64_t>(size) + bytes.size())) return EFBIG;
-    while (!bytes.empty()) {
-        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (written == 0) return EIO;
-        bytes.remove_prefix(static_cast<size_t>(written));
-        size += written;
-    }
-    return 0;
-}
-
 // The temporary copy of a stream: in the first of the TemporaryFolders that
 // takes it. When a folder fails (it is missing, full, read-only), the copy
 // moves on to the next with what it holds; the file-size limit, which is
 // the process's, moves nothing.
 class TemporaryCopy {
 public:
-    explicit TemporaryCopy(const std::string& name) : name_(name), folders_(TemporaryFolders()) {
-        while (!file_.IsOpen()) {
-            file_ = FileHandle(AnonymousTemporaryFile(folders_[at_]));
-            if (!file_.IsOpen()) MoveOn(errno);
-        }
-    }
+    explicit TemporaryCopy(const std::string& name)
+        : name_(name), folders_(TemporaryFolders()), file_(OpenInFolder()) {}
 
+    // Writes the bytes at the end of the copy. A write that would pass the
+    // file-size limit is never begun; one that fails otherwise is made again
+    // in full in the next folder, after what the copy held.
     void Append(std::string_view bytes) {
-        // A failed write leaves in `bytes` what is still to be written.
-        for (int error; (error = io::Append(file_.Get(), bytes, size_)) != 0;) {
+        for (int error; (error = WriteAllAt(file_.Get(), bytes, size_)) != 0;) {
             if (error == EFBIG) Fail(error);
             MoveOn(error);
-            FileHandle next;
-            while (!next.IsOpen()) {
-                next = FileHandle(AnonymousTemporaryFile(folders_[at_]));
-                if (!next.IsOpen()) MoveOn(errno);
-            }
+            FileHandle next = OpenInFolder();
             const off_t held = size_;
             size_ = 0;
-            if (const int moveError = CopyTo(next.Get(), held)) {
-                file_ = std::move(next);
-                Fail(moveError);
-            }
+            if (const int moveError = CopyTo(next.Get(), held)) Fail(moveError);
             file_ = std::move(next);
         }
+        size_ += static_cast<off_t>(bytes.size());
     }
 
     // The copy, positioned at its start.
@@ -101,6 +75,16 @@ public:
     }
 
 private:
+    // A new copy in the current folder, or in the first of the next ones
+    // that takes it.
+    FileHandle OpenInFolder() {
+        for (;;) {
+            FileHandle file(AnonymousTemporaryFile(folders_[at_]));
+            if (file.IsOpen()) return file;
+            MoveOn(errno);
+        }
+    }
+
     // Copies the `held` bytes of the current copy to `fd`; 0 or errno.
     int CopyTo(int fd, off_t held) {
         char buffer[64 * 1024];
@@ -108,8 +92,9 @@ private:
             const ssize_t got = ::pread(file_.Get(), buffer, sizeof buffer, offset);
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) return got < 0 ? errno : EIO;
-            std::string_view piece(buffer, static_cast<size_t>(got));
-            if (const int error = io::Append(fd, piece, size_)) return error;
+            if (const int error = WriteAllAt(fd, std::string_view(buffer, static_cast<size_t>(got)), size_))
+                return error;
+            size_ += got;
             offset += got;
         }
         return 0;

@@ -130,9 +130,8 @@ ReportCheck CheckAgainstAccurateFit(const fit::Points& points, int degree, const
 // The warning under the report: why the points fix no unique polynomial, or
 // that the report is materially wrong; nothing for a sound report.
 QString WarningOf(const ReportCheck& check) {
-    if (check.accurate.TooFewDistinctX())
-        return QString::fromStdString(fit::NotUniqueWarning(check.accurate.distinctX, check.accurate.degree));
-    return check.reliable ? QString() : QString::fromUtf8(fit::kUnreliableWarning);
+    const auto warning = fit::TrustWarning(check.accurate, check.reliable, fit::kUnreliableWarning);
+    return warning ? QString::fromStdString(*warning) : QString();
 }
 
 }  // namespace

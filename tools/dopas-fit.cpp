@@ -188,9 +188,9 @@ struct Options {
     bool printVersion = false;
     std::string degree;
     std::string file;
-    // --degrees: the table of candidate degrees up to `maxDegree` (0: the default bound).
+    // --degrees: the table of candidate degrees, up to the degree in
+    // `maxDegreeText` (empty: the default bound).
     bool degrees = false;
-    int maxDegree = 0;
     std::string maxDegreeText;
 };
 
@@ -345,11 +345,6 @@ public:
     }
 };
 
-std::string ExactText(double value) {
-    char digits[32];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
-
 // A label is an integer or empty, so it needs no quoting in CSV.
 void PrintSeries(const CollectingSink& sink) {
     std::cout << "series,x,y,label\n";
@@ -362,7 +357,8 @@ void PrintSeries(const CollectingSink& sink) {
         std::stable_sort(points.begin(), points.end(),
                          [](const CollectingSink::Point& a, const CollectingSink::Point& b) { return a.x < b.x; });
         for (const CollectingSink::Point& p : points)
-            std::cout << name << ',' << ExactText(p.x) << ',' << ExactText(p.y) << ',' << p.label << '\n';
+            std::cout << name << ',' << fit::ShortestText(p.x) << ',' << fit::ShortestText(p.y) << ',' << p.label
+                      << '\n';
     }
 }
 
@@ -371,19 +367,22 @@ void PrintOutput(const CollectingSink& sink, const Options& options) {
     if (options.printSeries) PrintSeries(sink);
 }
 
+// A figure of the statistics in the result's number text; "-" when it does
+// not exist (absent or NaN).
+std::string FigureText(std::optional<double> value, char separator) {
+    return value && !std::isnan(*value) ? FloatToStr(*value, separator) : std::string("-");
+}
+
 // The statistics of the accurate fit, "-" for a figure that does not exist.
 void PrintStats(const fit::AccurateFit& accurate, char separator) {
-    const auto text = [separator](std::optional<double> value) {
-        return value && !std::isnan(*value) ? FloatToStr(*value, separator) : std::string("-");
-    };
-    std::cout << "R^2 = " << text(accurate.rSquared) << '\n';
-    std::cout << "s = " << text(accurate.residualSd) << '\n';
-    std::cout << "SSE = " << text(accurate.sse) << '\n';
+    std::cout << "R^2 = " << FigureText(accurate.rSquared, separator) << '\n';
+    std::cout << "s = " << FigureText(accurate.residualSd, separator) << '\n';
+    std::cout << "SSE = " << FigureText(accurate.sse, separator) << '\n';
     for (int k = 0; k <= accurate.degree; ++k) {
         const std::size_t index = static_cast<std::size_t>(k);
-        std::cout << "SE(x^" << IntToStr(accurate.degree - k) << ") = "
-                  << text(index < accurate.standardErrors.size() ? std::optional(accurate.standardErrors[index])
-                                                                 : std::nullopt)
+        const std::optional<double> standardError =
+            index < accurate.standardErrors.size() ? std::optional(accurate.standardErrors[index]) : std::nullopt;
+        std::cout << "SE(x^" << IntToStr(accurate.degree - k) << ") = " << FigureText(standardError, separator)
                   << '\n';
     }
 }
@@ -396,31 +395,29 @@ std::string IntervalText(const std::optional<fit::Interval>& interval, char sepa
 // The lines of --intervals, --predict, --inverse and --formula, in that order.
 void PrintInference(const fit::AccurateFit& accurate, long long pointCount, const Options& options) {
     const char separator = options.separator;
-    const auto text = [separator](std::optional<double> value) {
-        return value && !std::isnan(*value) ? FloatToStr(*value, separator) : std::string("-");
-    };
     if (options.printIntervals) {
         const fit::FitInference inference = fit::Infer(accurate, pointCount, options.level);
-        std::cout << "R^2 adj = " << text(inference.adjustedRSquared) << '\n';
-        std::cout << "F = " << text(inference.f) << '\n';
-        std::cout << "p(F) = " << text(inference.pF) << '\n';
-        std::cout << "AIC = " << text(inference.aic) << '\n';
-        std::cout << "BIC = " << text(inference.bic) << '\n';
+        std::cout << "R^2 adj = " << FigureText(inference.adjustedRSquared, separator) << '\n';
+        std::cout << "F = " << FigureText(inference.f, separator) << '\n';
+        std::cout << "p(F) = " << FigureText(inference.pF, separator) << '\n';
+        std::cout << "AIC = " << FigureText(inference.aic, separator) << '\n';
+        std::cout << "BIC = " << FigureText(inference.bic, separator) << '\n';
         for (int k = 0; k <= accurate.degree; ++k) {
             const std::size_t index = static_cast<std::size_t>(k);
             const fit::CoefficientInference c =
                 index < inference.coefficients.size() ? inference.coefficients[index] : fit::CoefficientInference{};
             const std::string power = IntToStr(accurate.degree - k);
             std::cout << "CI(x^" << power << ") = " << IntervalText(c.interval, separator) << '\n';
-            std::cout << "t(x^" << power << ") = " << text(c.t) << '\n';
-            std::cout << "p(x^" << power << ") = " << text(c.p) << '\n';
+            std::cout << "t(x^" << power << ") = " << FigureText(c.t, separator) << '\n';
+            std::cout << "p(x^" << power << ") = " << FigureText(c.p, separator) << '\n';
         }
         if (inference.noIntervals) std::cerr << "dopas-fit: no intervals: " << *inference.noIntervals << '\n';
     }
     for (const double x : options.predictAt) {
         const fit::Prediction prediction = fit::Predict(accurate, options.level, x);
         std::cout << "x = " << FloatToStr(x, separator) << '\n';
-        std::cout << "P(x) = " << text(accurate.HasModel() ? std::optional(prediction.value) : std::nullopt) << '\n';
+        // Without a model the value is NaN, which shows as "-".
+        std::cout << "P(x) = " << FigureText(prediction.value, separator) << '\n';
         std::cout << "CI = " << IntervalText(prediction.confidence, separator) << '\n';
         std::cout << "PI = " << IntervalText(prediction.prediction, separator) << '\n';
     }
@@ -430,7 +427,8 @@ void PrintInference(const fit::AccurateFit& accurate, long long pointCount, cons
         if (solutions.empty()) std::cout << "x = -\n";
         for (const fit::InverseSolution& solution : solutions) {
             std::cout << "x = " << FloatToStr(solution.x, separator) << '\n';
-            std::cout << "PI x = [" << text(solution.lower) << "; " << text(solution.upper) << "]\n";
+            std::cout << "PI x = [" << FigureText(solution.lower, separator) << "; "
+                      << FigureText(solution.upper, separator) << "]\n";
         }
     }
     if (options.formula)
@@ -464,9 +462,8 @@ bool AccurateReport(const fit::AccurateFit& accurate, char separator, fit::FitSi
 // nothing when it is sound.
 std::optional<std::string> TrustLine(const fit::Points& points, const std::vector<double>& reported,
                                      const fit::AccurateFit& accurate) {
-    if (accurate.TooFewDistinctX()) return fit::NotUniqueWarning(accurate.distinctX, accurate.degree);
-    if (!fit::JudgeReport(points, reported, accurate).reliable) return std::string(fit::kUnreliableWarningCommandLine);
-    return std::nullopt;
+    const bool reliable = fit::JudgeReport(points, reported, accurate).reliable;
+    return fit::TrustWarning(accurate, reliable, fit::kUnreliableWarningCommandLine);
 }
 
 // --degrees: the table of candidate degrees as tab-separated lines, then the
@@ -519,19 +516,19 @@ io::PointFileContents ReadData(const Options& options) {
 }
 
 int Run(const Options& options) {
-    const io::PointFileContents contents = ReadData(options);
+    io::PointFileContents contents = ReadData(options);
     if (contents.lineCount < 4) {
         std::cerr << "dopas-fit: " << (options.file == "-" ? kStandardInput : options.file) << " holds "
                   << contents.lineCount << " lines; a data file needs at least 4 (two points)\n";
         return kFileError;
     }
 
-    io::PointFileContents points = contents;
-    const io::Replacement replacement = io::ReplaceNonNumbers(points, options.seriesLayout, options.separator);
+    // Only the texts change: the counts of lines and points stay those of the file.
+    const io::Replacement replacement = io::ReplaceNonNumbers(contents, options.seriesLayout, options.separator);
     if (replacement.count > 0)
         std::cerr << io::ReplacedValuesText(replacement.count, replacement.firstLine) << '\n';
-    const std::vector<std::string>& xs = points.xTexts;
-    const std::vector<std::string>& ys = points.yTexts;
+    const std::vector<std::string>& xs = contents.xTexts;
+    const std::vector<std::string>& ys = contents.yTexts;
     if (contents.pointsInFile > io::kMaxPoints)
         std::cerr << "dopas-fit: the file holds " << contents.pointsInFile << " points; the first "
                   << io::kMaxPoints << " were read and the rest left out\n";
