@@ -13,7 +13,7 @@
 
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
-#include "platform/SaveJournal.h"
+#include "platform/FileHandle.h"
 #include "platform/TextFile.h"
 
 namespace dopas::io {

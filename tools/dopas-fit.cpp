@@ -369,7 +369,7 @@ void PrintOutput(const CollectingSink& sink, const Options& options) {
 
 // A figure of the statistics in the result's number text; "-" when it does
 // not exist (absent or NaN).
-std::string FigureText(std::optional<double> value, char separator) {
+std::string FigureText(const std::optional<double>& value, char separator) {
     return value && !std::isnan(*value) ? FloatToStr(*value, separator) : std::string("-");
 }
 
