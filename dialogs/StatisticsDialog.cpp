@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -74,6 +75,17 @@ void MarkInvalid(QLineEdit* edit, bool invalid) {
     QPalette red = edit->palette();
     red.setColor(QPalette::Base, QColor(255, 200, 200));
     edit->setPalette(red);
+}
+
+// A button that runs `handler` when clicked or when Enter is pressed on it;
+// Enter in the x or y field never presses it.
+QPushButton* CommandButton(const QString& text, const char* name, QWidget* parent, std::function<void()> handler) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    PressOnEnter(button);
+    Connect(button, &QPushButton::clicked, parent, std::move(handler));
+    return button;
 }
 
 // A row of a field, its caption before it and what it gives after it.
@@ -190,27 +202,16 @@ StatisticsDialog::StatisticsDialog(QWidget* parent) : QDialog(parent) {
     Connect(yEdit_, &QLineEdit::textChanged, this, [this] { invert(); });
     QHBoxLayout* inverse = FieldRow(QStringLiteral("Odwrotnie: P(x) = y dla y ="), yEdit_, inverseLabel_, this);
 
-    copyButton_ = new QPushButton(QStringLiteral("Kopiuj"), this);
-    copyButton_->setObjectName(QStringLiteral("copyButton"));
+    copyButton_ = CommandButton(QStringLiteral("Kopiuj"), "copyButton", this, [this] { copyStatistics(); });
     copyButton_->setToolTip(QStringLiteral("Kopiuje współczynniki i statystyki do schowka jako wiersze arkusza "
                                            "kalkulacyjnego (kolumny rozdzielone tabulatorem)"));
-    // Enter in the x field must not press the button.
-    copyButton_->setAutoDefault(false);
-    PressOnEnter(copyButton_);
-    Connect(copyButton_, &QPushButton::clicked, this, [this] { copyStatistics(); });
-    auto* degreeChoiceButton = new QPushButton(QStringLiteral("%1…").arg(QString::fromUtf8(kDegreeChoiceTitle)), this);
-    degreeChoiceButton->setObjectName(QStringLiteral("degreeChoiceButton"));
+    auto* degreeChoiceButton = CommandButton(QStringLiteral("%1…").arg(QString::fromUtf8(kDegreeChoiceTitle)),
+                                             "degreeChoiceButton", this, [this] { emit degreeChoiceRequested(); });
     degreeChoiceButton->setShortcut(QKeySequence(QString::fromUtf8(kDegreeChoiceShortcut)));
-    degreeChoiceButton->setAutoDefault(false);
-    PressOnEnter(degreeChoiceButton);
-    Connect(degreeChoiceButton, &QPushButton::clicked, this, [this] { emit degreeChoiceRequested(); });
-    covarianceButton_ = new QPushButton(QStringLiteral("Kopiuj kowariancję"), this);
-    covarianceButton_->setObjectName(QStringLiteral("covarianceButton"));
+    covarianceButton_ =
+        CommandButton(QStringLiteral("Kopiuj kowariancję"), "covarianceButton", this, [this] { copyCovariance(); });
     covarianceButton_->setToolTip(QStringLiteral("Kopiuje macierz kowariancji współczynników do schowka "
                                                  "(kolumny rozdzielone tabulatorem)"));
-    covarianceButton_->setAutoDefault(false);
-    PressOnEnter(covarianceButton_);
-    Connect(covarianceButton_, &QPushButton::clicked, this, [this] { copyCovariance(); });
     formulaButton_ = new QPushButton(QStringLiteral("Kopiuj jako formułę"), this);
     formulaButton_->setObjectName(QStringLiteral("formulaButton"));
     formulaButton_->setAutoDefault(false);
