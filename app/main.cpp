@@ -74,8 +74,7 @@ bool AnswerHelpOrVersion(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     dopas::ReturnLargeBlocksAtOnce();
-    // A save past the file-size limit fails with its message; saves cut
-    // short by the end of an earlier run are undone.
+    // A save past the file-size limit fails with its message.
     dopas::PrepareSaves();
     const QString productName = QString::fromUtf8(dopas::config::kProductName);
     QApplication::setApplicationName(productName);

@@ -10,7 +10,8 @@
 #include <unistd.h>
 
 #include "platform/Errors.h"
-#include "platform/TextFile.h"
+#include "platform/FileHandle.h"
+#include "platform/LineReader.h"
 
 namespace dopas {
 
@@ -86,8 +87,6 @@ void ReadConfig(const std::string& file, int depth, FolderList& folders) {
             for (size_t i = 0; i < matches.gl_pathc; ++i) ReadConfig(matches.gl_pathv[i], depth + 1, folders);
         ::globfree(&matches);
     };
-    // Opened as it is: a configuration file is never one of the program's
-    // saves, so no interrupted save is looked for first.
     std::string whyNot;
     const FileHandle handle = OpenOrdinaryFile(file, O_RDONLY, whyNot);
     if (!handle.IsOpen()) return;  // a missing or unreadable file adds nothing

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <sys/stat.h>
 
+#include "platform/FileHandle.h"
+
 namespace dopas {
 
 // A sequence of numbers, as decimal text, for the names of new files: seeded
@@ -25,6 +27,21 @@ public:
 private:
     unsigned long long seed_;
 };
+
+// A file a save makes in a folder, locked (flock LOCK_EX) before any other
+// process can see it: made without a name (O_TMPFILE) where the file system
+// allows it, otherwise created under a fresh name and locked at once.
+struct LockedNewFile {
+    FileHandle file;
+    std::string name;  // empty while the file has no name
+    int error = 0;     // why it could not be made (file not open)
+};
+// Makes such a file in the open folder `folder` with the mode bits `mode`
+// (less the umask); `nextName` gives the names to try for a named file.
+LockedNewFile CreateLockedFile(int folder, mode_t mode, const std::function<std::string()>& nextName);
+// Gives `file` the name `name` in `folder`, replacing nothing there (EEXIST
+// when the name is taken); a named file loses its former name. 0 or errno.
+int NameLockedFile(int folder, LockedNewFile& file, const std::string& name);
 
 // How RemoveLeftovers tells a left-over file from one a save still needs.
 struct LeftoverRule {
