@@ -86,8 +86,9 @@ protected:
 // inode, birth time) and exactly as the cut left it (the start of the new
 // contents, then the previous ones from there on) is Torn: a file repaired
 // or rewritten since, another file at the path (one made anew there may get
-// the same inode number), or a missing one is not. Listing the journal, and
-// loading the file, change neither the file nor the record.
+// the same inode number), or a missing one is not. Listing the journal,
+// loading the file and saving another change neither the file nor the
+// record.
 TEST_F(SaveJournalTest, EachSaveCutShortIsJudgedByTheFileAsItStands) {
     const std::string shorter = NumberedLines("new ", 1000);
     const struct Case {
@@ -137,8 +138,11 @@ TEST_F(SaveJournalTest, EachSaveCutShortIsJudgedByTheFileAsItStands) {
         struct stat before {};
         ASSERT_EQ(::stat(path_.c_str(), &before), 0);
         if (c.since) c.since();
+        dopas::WriteBytes(dir_.File("another.txt"), "another file");
         const Lines entries = Entries(), journal = JournalEntries();
         const std::string stands = TempDir::Read(fs::exists(path_) ? path_ : dir_.File("moved.txt"));
+        // Neither a save of another file nor a load touches the journal.
+        dopas::WriteBytes(dir_.File("another.txt"), "saved again");
 
         const InterruptedSave save = Only();
         EXPECT_EQ(save.state, c.state);
