@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -178,13 +177,15 @@ TEST_F(SaveJournalTest, AFileIsTheSameOnlyWithTheSameBirthTime) {
     // The same in a record: its birth time moved by a nanosecond.
     const std::string record = Cut(replacement_.substr(0, 1000) + previous_.substr(1000));
     ASSERT_EQ(Only().state, State::Torn);
+    // The header's second line: device, inode, birth seconds, birth
+    // nanoseconds, and more.
     std::string bytes = TempDir::Read(record);
-    const std::string head = bytes.substr(0, 200);
-    const std::regex birth(R"(^(dopas-save 2\n\d+ \d+ -?\d+ )(\d+))");
-    std::smatch found;
-    ASSERT_TRUE(std::regex_search(head, found, birth));
-    bytes.replace(static_cast<size_t>(found.position(2)), static_cast<size_t>(found.length(2)),
-                  std::to_string((std::stoul(found.str(2)) + 1) % 1000000000));
+    ASSERT_TRUE(bytes.starts_with("dopas-save 2\n"));
+    size_t at = bytes.find('\n') + 1;
+    for (int field = 0; field < 3; ++field) at = bytes.find(' ', at) + 1;
+    const size_t end = bytes.find(' ', at);
+    const unsigned long nanoseconds = std::stoul(bytes.substr(at, end - at));
+    bytes.replace(at, end - at, std::to_string((nanoseconds + 1) % 1000000000));
     std::ofstream(record, std::ios::binary | std::ios::trunc) << bytes;
     EXPECT_EQ(Only().state, State::Replaced);
     EXPECT_EQ(SaveJournal().Restore(Only()), ESTALE);
