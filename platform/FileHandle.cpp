@@ -173,11 +173,6 @@ bool SameFile(const FileIdentity& a, const FileIdentity& b) {
            a.birthSeconds == b.birthSeconds && a.birthNanoseconds == b.birthNanoseconds;
 }
 
-void SyncFolder(const std::string& folder) {
-    const FileHandle handle(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (handle.IsOpen()) ::fsync(handle.Get());
-}
-
 std::string RealPath(const std::string& path) {
     const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
     return resolved ? std::string(resolved.get()) : std::string();

@@ -97,10 +97,6 @@ bool IdentityOf(int fd, FileIdentity& identity);
 // Provably the same file: device, inode and birth time alike, birth times known.
 bool SameFile(const FileIdentity& a, const FileIdentity& b);
 
-// Flushes a folder's entries to the disk (after a file was added, renamed
-// or removed in it); failures are passed over.
-void SyncFolder(const std::string& folder);
-
 // The absolute path of `path` with every symbolic link, "." and ".."
 // resolved; "" with errno set when it cannot be found.
 std::string RealPath(const std::string& path);
