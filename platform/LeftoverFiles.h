@@ -1,8 +1,9 @@
 #pragma once
 // Files a save makes beside others for a moment (the atomic write's
-// temporary files, the save journal's entries): names for them that no
-// other save is likely to pick at the same time, and the removal of those a
-// killed save left behind.
+// temporary files, the save journal's records): their making, locked before
+// any other process can see them, names for them that no other save is
+// likely to pick at the same time, and the removal of those a killed save
+// left behind.
 
 #include <functional>
 #include <string>
