@@ -93,6 +93,7 @@ Target FindTarget(const std::string& path) {
         struct stat st {};
         if (::lstat(next.c_str(), &st) != 0) {
             if (errno != ENOENT || !rest.empty()) fail(errno);
+            if (path.back() == '/') fail(EISDIR);  // as open(O_CREAT) says for "name/"
             target.folder = done.empty() ? "/" : done;
             target.name = name;
             target.path = next;

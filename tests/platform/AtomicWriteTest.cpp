@@ -148,6 +148,8 @@ TEST_F(AtomicWriteTest, AFileThatCannotBeCreatedReportsTheSystemsReason) {
         {dir_.File("no-such-folder/out.txt"), ENOENT},
         {dir_.File("plain/out.txt"), ENOTDIR},
         {dir_.Path(), EISDIR},
+        {dir_.File("new-name/"), EISDIR},
+        {dir_.File("plain/"), ENOTDIR},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
