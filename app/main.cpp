@@ -1,7 +1,8 @@
 // The program's entry: the application object titled "Dopasowik", the
 // settings, the plot data, the main window (whose start-up may end the
-// program for an update) and the hidden chart window, wired together, and
-// the event loop until the main window closes. `dopas FILE` opens FILE;
+// program for an update) and the hidden chart window, wired together, the
+// question on each save in place cut short by an earlier run, and the event
+// loop until the main window closes. `dopas FILE` opens FILE;
 // --help and --version answer without a window, and Qt's own options
 // (-style, -platform, -reverse, -qwindowgeometry ...) reach Qt.
 #include <QCommandLineParser>
@@ -11,6 +12,7 @@
 #include "chart/ChartWindow.h"
 #include "config/Settings.h"
 #include "config/Version.h"
+#include "dialogs/StartUpNotices.h"
 #include "fit/PlotData.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/Memory.h"
@@ -74,8 +76,7 @@ bool AnswerHelpOrVersion(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     dopas::ReturnLargeBlocksAtOnce();
-    // A save past the file-size limit fails with its message; saves cut
-    // short by the end of an earlier run are undone.
+    // A save past the file-size limit fails with its message.
     dopas::PrepareSaves();
     const QString productName = QString::fromUtf8(dopas::config::kProductName);
     QApplication::setApplicationName(productName);
@@ -117,6 +118,9 @@ int main(int argc, char** argv) {
         QObject::connect(&mainWindow, &dopas::MainWindow::chartRequested, &chartWindow,
                          &dopas::ChartWindow::BringToFront);
         mainWindow.show();
+        // Saves in place cut short by the end of an earlier run: the user
+        // decides, before any file is opened, what becomes of each.
+        dopas::OfferInterruptedSaves(&mainWindow);
         // `dopas FILE` starts with the file loaded, as a drop on the window
         // loads it; an error is reported and the program goes on.
         if (!files.isEmpty()) {

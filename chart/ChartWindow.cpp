@@ -19,7 +19,7 @@
 #include "platform/DecimalSeparator.h"
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
-#include "platform/TextFile.h"
+#include "platform/AtomicWrite.h"
 #include "widgets/Application.h"
 #include "widgets/Fonts.h"
 #include "widgets/Glyphs.h"

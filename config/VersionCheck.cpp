@@ -1,7 +1,6 @@
 #include "config/VersionCheck.h"
 
 #include "config/Version.h"
-#include "platform/DynamicLibrary.h"
 
 namespace dopas::config {
 
@@ -12,12 +11,19 @@ using SprVerFunction = unsigned char (*)(const char*, const char*, const char*, 
 
 }  // namespace
 
-VersionAnswer CheckForUpdate(const std::string& exeDir, int flag) {
+VersionCheck CheckForUpdate(const std::string& exeDir, int flag) {
     const DynamicLibrary library(kVersionLibrary, exeDir);
-    if (!library.IsLoaded()) return VersionAnswer::LibraryMissing;
+    VersionCheck check;
+    if (!library.IsLoaded()) {
+        check.passedOver = library.PassedOver();
+        check.answer = check.passedOver.why == LibraryRefusal::Missing ? VersionAnswer::LibraryMissing
+                                                                        : VersionAnswer::LibraryNotUsed;
+        return check;
+    }
     const auto sprVer = reinterpret_cast<SprVerFunction>(library.Symbol("_SprVer"));
-    if (!sprVer) return VersionAnswer::GoOn;
-    return sprVer(kShortName, kVersion, kProductName, flag) != 0 ? VersionAnswer::EndProgram : VersionAnswer::GoOn;
+    check.answer = sprVer && sprVer(kShortName, kVersion, kProductName, flag) != 0 ? VersionAnswer::EndProgram
+                                                                                   : VersionAnswer::GoOn;
+    return check;
 }
 
 }  // namespace dopas::config

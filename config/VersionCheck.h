@@ -9,18 +9,26 @@
 
 #include <string>
 
+#include "platform/DynamicLibrary.h"
+
 namespace dopas::config {
 
 inline constexpr const char* kVersionLibrary = "kestro.dll";
 
 enum class VersionAnswer {
-    LibraryMissing,  // the library could not be loaded
+    LibraryMissing,  // no library file was found
+    LibraryNotUsed,  // a library file was found but not loaded (see VersionCheck::passedOver)
     GoOn,            // the library let start-up go on (or lacks the export)
     EndProgram,      // the library asked the program to end
 };
 
+struct VersionCheck {
+    VersionAnswer answer = VersionAnswer::LibraryMissing;
+    PassedOverLibrary passedOver;  // for LibraryNotUsed: the file found first and why it was not loaded
+};
+
 // Loads the library from `exeDir` (the executable's folder) first, then from
 // the system's library folders, calls its export and releases it.
-VersionAnswer CheckForUpdate(const std::string& exeDir, int flag);
+VersionCheck CheckForUpdate(const std::string& exeDir, int flag);
 
 }  // namespace dopas::config

@@ -6,7 +6,7 @@
 
 #include "platform/LineReader.h"
 #include "platform/NumberText.h"
-#include "platform/TextFile.h"
+#include "platform/CodePage.h"
 
 namespace dopas::io {
 

@@ -14,7 +14,9 @@
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
 #include "platform/FileHandle.h"
-#include "platform/TextFile.h"
+#include "platform/AtomicWrite.h"
+#include "platform/CodePage.h"
+#include "platform/LineReader.h"
 
 namespace dopas::io {
 

@@ -25,6 +25,7 @@
 #include "dialogs/AboutDialog.h"
 #include "dialogs/DegreeDialog.h"
 #include "dialogs/SettingsDialog.h"
+#include "dialogs/StartUpNotices.h"
 #include "dialogs/StatisticsDialog.h"
 #include "fit/AccurateFit.h"
 #include "fit/TrustText.h"
@@ -323,11 +324,15 @@ bool MainWindow::Start() {
 }
 
 bool MainWindow::CheckForUpdate(int flag) {
-    switch (config::CheckForUpdate(exeDir_, flag)) {
+    const config::VersionCheck check = config::CheckForUpdate(exeDir_, flag);
+    const QString library = QString::fromUtf8(config::kVersionLibrary);
+    switch (check.answer) {
         case config::VersionAnswer::LibraryMissing:
+        case config::VersionAnswer::LibraryNotUsed:
             Dialogs().MessageBox(this,
-                                 QStringLiteral("Nie znaleziono wymaganej biblioteki '%1'")
-                                     .arg(QString::fromUtf8(config::kVersionLibrary)),
+                                 check.answer == config::VersionAnswer::LibraryMissing
+                                     ? QStringLiteral("Nie znaleziono wymaganej biblioteki '%1'").arg(library)
+                                     : LibraryNotUsedText(library, check.passedOver),
                                  QStringLiteral("Ostrzeżenie"), MsgIcon::Warning, MsgButtons::Ok);
             return false;
         case config::VersionAnswer::GoOn: return false;

@@ -7,7 +7,8 @@
 #include "widgets/LocalPath.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ResultBox.h"
-#include "platform/TextFile.h"
+#include "platform/AtomicWrite.h"
+#include "platform/LineReader.h"
 
 namespace dopas {
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -31,113 +32,97 @@ std::string SystemReason(int error) { return std::strerror(error); }
 // Closes the descriptor now so that a failing close is seen; 0 or errno.
 int CloseNow(FileHandle& file) { return ::close(file.Release()) == 0 ? 0 : errno; }
 
-// The folder that holds a file ("" for the current one), with its slash.
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // The hops a chain of symbolic links may take, as the system allows.
 constexpr int kMaxLinkHops = 40;
 
-// The file a path names, following symbolic links, so that saving through
-// a link writes the file it points to instead of replacing the link. When
-// the last link of the chain dangles, the path it names is the file to
-// create, as a plain write through the link would. Throws EFCreateError
-// (ELOOP) for a chain that never ends.
-std::string ResolvedTarget(const std::string& path) {
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-    struct stat end {};
-    if (::stat(path.c_str(), &end) == 0) {
-        const std::string resolved = RealPath(path);
-        return resolved.empty() ? path : resolved;
-    }
-    if (errno == ELOOP) throw EFCreateError(path, SystemReason(ELOOP));
+// Where a save goes: the file at the end of the path's links.
+struct Target {
+    std::string folder;  // the folder that holds it, links resolved
+    std::string name;    // its name there
+    std::string path;    // both together
+    bool exists = false;
+    struct stat st {};   // its status when it exists
+};
 
-    // A dangling link: follow the chain by hand to the name that is missing.
-    // A relative link is read from the folder that holds the link.
-    std::string current = path;
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        if (::lstat(current.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return current;
-        char buffer[PATH_MAX];
-        const ssize_t length = ::readlink(current.c_str(), buffer, sizeof buffer);
-        if (length < 0) throw EFCreateError(path, SystemReason(errno));
-        if (static_cast<size_t>(length) == sizeof buffer) throw EFCreateError(path, SystemReason(ENAMETOOLONG));
-        const std::string contents(buffer, static_cast<size_t>(length));
-        if (contents.empty()) throw EFCreateError(path, SystemReason(ENOENT));
-        current = contents.front() == '/' ? contents : FolderOf(current) + contents;
-    }
-    throw EFCreateError(path, SystemReason(ELOOP));
+// Whether the kernel, with protected_symlinks on, follows the link `link`
+// that lies in the folder `folder`: in a sticky folder that everyone may
+// write, only a link of the user's own or of the folder's owner, so that no
+// other user can steer a save through a link planted there.
+bool MayFollow(const struct stat& link, const struct stat& folder) {
+    const bool everyonesSticky = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return !everyonesSticky || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
 }
 
-// Magic numbers of file systems that write a changed block anew elsewhere
-// (copy on write): overwriting a file there needs free room even where the
-// file already has its blocks, so room reserved beforehand does not cover a
-// rewrite.
-constexpr unsigned long kBtrfsMagic = 0x9123683EUL;
-constexpr unsigned long kBcachefsMagic = 0xCA451A4EUL;
-
-bool CopiesOnWrite(int fd) {
-    struct statfs info {};
-    if (::fstatfs(fd, &info) != 0) return false;
-    const auto type = static_cast<unsigned long>(info.f_type);
-    return type == kBtrfsMagic || type == kBcachefsMagic;
+// The names of a path, last first.
+void PushNames(std::string_view path, std::vector<std::string>& names) {
+    while (!path.empty()) {
+        const size_t slash = path.rfind('/');
+        const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+        if (!name.empty() && name != ".") names.emplace_back(name);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+    }
 }
 
-// Rewrites the file itself. Its old contents must survive a failure, so
-// nothing is written before the disk has given room for all of the new
-// contents: blocks for the whole new length (holes of the old file
-// included) are reserved without changing the file's size or contents
-// (fallocate with FALLOC_FL_KEEP_SIZE; posix_fallocate is not used, as it
-// grows the file, and where the file system cannot reserve, the C library
-// emulates it by writing to the file). Then the old contents are put aside
-// (SaveJournal), the new bytes written from the start and the file cut to
-// their length. A file system that cannot reserve room, or that copies on
-// write, gets no rewrite: the save is refused instead, the file left alone.
-void WriteInPlace(const std::string& path, const std::string& target, std::string_view bytes) {
-    std::string whyNot;
-    FileHandle file = OpenOrdinaryFile(target, O_RDWR, whyNot);
-    if (!file.IsOpen()) throw EFCreateError(path, whyNot);
-    if (CopiesOnWrite(file.Get())) throw EFCreateError(path, SystemReason(EOPNOTSUPP));
-    struct stat st {};
-    if (::fstat(file.Get(), &st) != 0) throw EFCreateError(path, SystemReason(errno));
-
-    const auto size = static_cast<off_t>(bytes.size());
-    if (size > 0) {
-        int reserved;
-        do reserved = ::fallocate(file.Get(), FALLOC_FL_KEEP_SIZE, 0, size);
-        while (reserved != 0 && errno == EINTR);
-        if (reserved != 0) throw EFCreateError(path, SystemReason(errno));
+// The file a path names, its links followed one by one as the kernel
+// follows them (MayFollow), so that saving through a link writes the file it
+// points to instead of replacing the link. When the last link dangles, the
+// name it gives is the file to create, as a plain write through the link
+// would. Throws EFCreateError with the kernel's reason: EACCES for a link
+// it would not follow, ELOOP for a chain that never ends.
+Target FindTarget(const std::string& path) {
+    const auto fail = [&path](int error) { throw EFCreateError(path, SystemReason(error)); };
+    if (path.empty()) fail(ENOENT);
+    std::string done;  // the folders passed, links resolved; "" for the root
+    if (path.front() != '/') {
+        char current[PATH_MAX];
+        if (!::getcwd(current, sizeof current)) fail(errno);
+        done = current;
+        if (done == "/") done.clear();
     }
-    std::string previous;
-    if (const int error = ReadAllAt(file.Get(), previous)) throw EFCreateError(path, SystemReason(error));
-
-    SaveJournal journal(path, target, st, previous, bytes);
-    int error = WriteAllAt(file.Get(), bytes, 0);
-    if (error == 0 && ::ftruncate(file.Get(), size) != 0) error = errno;
-    if (error == 0 && ::fsync(file.Get()) != 0) error = errno;
-    if (error != 0) {
-        // Puts the previous bytes back at once; should that fail too, the
-        // journal stays for the next attempt.
-        if (WriteAllAt(file.Get(), previous, 0) == 0 &&
-            ::ftruncate(file.Get(), static_cast<off_t>(previous.size())) == 0 && ::fsync(file.Get()) == 0)
-            journal.Discard();
-        throw EFCreateError(path, SystemReason(error));
+    std::vector<std::string> rest;  // the names still to go, last first
+    PushNames(path, rest);
+    Target target;
+    for (int hops = 0; !rest.empty();) {
+        const std::string name = std::move(rest.back());
+        rest.pop_back();
+        if (name == "..") {
+            done.erase(std::min(done.size(), done.rfind('/')));
+            continue;
+        }
+        const std::string next = done + "/" + name;
+        struct stat st {};
+        if (::lstat(next.c_str(), &st) != 0) {
+            if (errno != ENOENT || !rest.empty()) fail(errno);
+            if (path.back() == '/') fail(EISDIR);  // as open(O_CREAT) says for "name/"
+            target.folder = done.empty() ? "/" : done;
+            target.name = name;
+            target.path = next;
+            return target;  // a new file
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            done = next;
+            continue;
+        }
+        struct stat holder {};
+        if (++hops > kMaxLinkHops) fail(ELOOP);
+        if (::stat(done.empty() ? "/" : done.c_str(), &holder) != 0) fail(errno);
+        if (!MayFollow(st, holder)) fail(EACCES);
+        char contents[PATH_MAX];
+        const ssize_t length = ::readlink(next.c_str(), contents, sizeof contents);
+        if (length < 0) fail(errno);
+        if (length == 0) fail(ENOENT);
+        if (static_cast<size_t>(length) == sizeof contents) fail(ENAMETOOLONG);
+        if (contents[0] == '/') done.clear();
+        PushNames(std::string_view(contents, static_cast<size_t>(length)), rest);
     }
-    journal.Discard();
-    if (const int closeError = CloseNow(file)) throw EFCreateError(path, SystemReason(closeError));
-}
-
-// Why an existing file must be rewritten in place, known before anything is
-// written: a replacement would cut its further hard links off, or cannot be
-// renamed over another user's file in a sticky folder.
-bool MustRewriteInPlace(const struct stat& file, const std::string& folder) {
-    if (file.st_nlink > 1) return true;
-    struct stat holder {};
-    if (::stat(folder.empty() ? "." : folder.c_str(), &holder) != 0) return false;
-    const uid_t user = ::geteuid();
-    return (holder.st_mode & S_ISVTX) && user != 0 && file.st_uid != user && holder.st_uid != user;
+    target.path = done.empty() ? "/" : done;
+    const size_t slash = target.path.rfind('/');
+    target.folder = slash == 0 ? "/" : target.path.substr(0, slash);
+    target.name = target.path.substr(slash + 1);
+    if (::lstat(target.path.c_str(), &target.st) != 0) fail(errno);
+    target.exists = true;
+    if (path.back() == '/' && !S_ISDIR(target.st.st_mode)) fail(ENOTDIR);
+    return target;
 }
 
 // The names of a file's extended attributes; false when they cannot be
@@ -176,42 +161,153 @@ bool AttributeValue(const std::function<ssize_t(void*, size_t)>& get, std::strin
     }
 }
 
+// The security label, which the system's policy gives every new file of a
+// folder: neither copied nor compared.
+constexpr std::string_view kSecurityLabel = "security.selinux";
+
+std::set<std::string> AttributesOf(const std::string& path, bool& listed) {
+    std::set<std::string> names;
+    listed = AttributeNames([&](char* list, size_t size) { return ::listxattr(path.c_str(), list, size); }, names);
+    names.erase(std::string(kSecurityLabel));
+    return names;
+}
+
+// Whether a user who is not root may give a new file of their own the
+// attribute `name`: their own (user.*) and the ACLs.
+bool UserMaySet(std::string_view name) {
+    return name.starts_with("user.") || name == "system.posix_acl_access" || name == "system.posix_acl_default";
+}
+
 // Gives the new file `fd` the extended attributes of `target` (its ACL among
-// them) and no others; false when one cannot be read or set.
-bool CopyAttributes(const std::string& target, int fd) {
-    std::set<std::string> wanted, present;
-    if (!AttributeNames([&](char* list, size_t size) { return ::listxattr(target.c_str(), list, size); }, wanted) ||
+// them) and no others; 0 or errno.
+int CopyAttributes(const std::string& target, int fd) {
+    bool listed = false;
+    const std::set<std::string> wanted = AttributesOf(target, listed);
+    std::set<std::string> present;
+    if (!listed ||
         !AttributeNames([&](char* list, size_t size) { return ::flistxattr(fd, list, size); }, present))
-        return false;
+        return errno;
+    present.erase(std::string(kSecurityLabel));
     for (const std::string& name : present)
-        if (!wanted.contains(name) && ::fremovexattr(fd, name.c_str()) != 0) return false;
+        if (!wanted.contains(name) && ::fremovexattr(fd, name.c_str()) != 0) return errno;
     for (const std::string& name : wanted) {
         std::string value, current;
         if (!AttributeValue([&](void* v, size_t s) { return ::getxattr(target.c_str(), name.c_str(), v, s); }, value))
-            return false;
+            return errno;
         if (present.contains(name) &&
             AttributeValue([&](void* v, size_t s) { return ::fgetxattr(fd, name.c_str(), v, s); }, current) &&
             current == value)
             continue;
-        if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) return false;
+        if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) return errno;
     }
-    return true;
+    return 0;
 }
 
 // Gives the replacement what the file it replaces has: owner and group
 // first (a change of owner clears setuid and setgid), then its extended
-// attributes and last its mode bits. False when any of them cannot be kept
-// (a user may not give a file away, nor set a group they are not in).
-bool KeepAttributes(int fd, const std::string& target, const struct stat& old) {
+// attributes and last its mode bits; 0 or errno.
+int KeepAttributes(int fd, const std::string& target, const struct stat& old) {
     struct stat now {};
-    if (::fstat(fd, &now) != 0) return false;
+    if (::fstat(fd, &now) != 0) return errno;
     if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
-        return false;
-    if (!CopyAttributes(target, fd)) return false;
-    if (::fchmod(fd, old.st_mode & 07777) != 0) return false;
+        return errno;
+    if (const int error = CopyAttributes(target, fd)) return error;
+    if (::fchmod(fd, old.st_mode & 07777) != 0) return errno;
     // The system drops a setgid bit it will not grant without an error.
-    return ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid &&
-           (now.st_mode & 07777) == (old.st_mode & 07777);
+    if (::fstat(fd, &now) != 0) return errno;
+    return now.st_uid == old.st_uid && now.st_gid == old.st_gid && (now.st_mode & 07777) == (old.st_mode & 07777)
+               ? 0
+               : EPERM;
+}
+
+bool InUsersGroups(gid_t group) {
+    if (group == ::getegid()) return true;
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(static_cast<size_t>(std::max(count, 0)));
+    const int got = ::getgroups(count, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
+}
+
+enum class SaveMethod { Replace, RewriteInPlace };
+
+// The one decision of a save, taken before anything is written: a new file
+// can replace the old one only where it can keep all that a plain write of
+// the old one keeps. Otherwise the file is rewritten in place.
+SaveMethod ChooseSaveMethod(const Target& target) {
+    if (!target.exists) return SaveMethod::Replace;
+    const struct stat& file = target.st;
+    // Its other names would keep the previous contents.
+    if (file.st_nlink > 1) return SaveMethod::RewriteInPlace;
+    // No new file can be made in the folder (nor, in a sticky one, another
+    // user's file be replaced: see below).
+    if (::faccessat(AT_FDCWD, target.folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return SaveMethod::RewriteInPlace;
+    // Root may give a new file any owner, group and attribute.
+    if (::geteuid() == 0) return SaveMethod::Replace;
+    if (file.st_uid != ::geteuid() || !InUsersGroups(file.st_gid)) return SaveMethod::RewriteInPlace;
+    bool listed = false;
+    const std::set<std::string> attributes = AttributesOf(target.path, listed);
+    if (!listed || !std::all_of(attributes.begin(), attributes.end(), UserMaySet)) return SaveMethod::RewriteInPlace;
+    return SaveMethod::Replace;
+}
+
+// Magic numbers of file systems that write a changed block anew elsewhere
+// (copy on write): overwriting a file there needs free room even where the
+// file already has its blocks, so room reserved beforehand does not cover a
+// rewrite.
+constexpr unsigned long kBtrfsMagic = 0x9123683EUL;
+constexpr unsigned long kBcachefsMagic = 0xCA451A4EUL;
+
+bool CopiesOnWrite(int fd) {
+    struct statfs info {};
+    if (::fstatfs(fd, &info) != 0) return false;
+    const auto type = static_cast<unsigned long>(info.f_type);
+    return type == kBtrfsMagic || type == kBcachefsMagic;
+}
+
+// Rewrites the file itself. Its old contents must survive a failure, so
+// nothing is written before the disk has given room for all of the new
+// contents: blocks for the whole new length (holes of the old file
+// included) are reserved without changing the file's size or contents
+// (fallocate with FALLOC_FL_KEEP_SIZE; posix_fallocate is not used, as it
+// grows the file, and where the file system cannot reserve, the C library
+// emulates it by writing to the file). Then the old contents are put aside
+// (PreviousContents), the new bytes written from the start and the file cut
+// to their length. The file is locked from the first step to the last, so
+// that two saves, or a save and a restore, never write it at once.
+void RewriteInPlace(const std::string& path, const Target& target, std::string_view bytes) {
+    std::string whyNot;
+    FileHandle file = OpenOrdinaryFile(target.path, O_RDWR | O_NOFOLLOW, whyNot);
+    if (!file.IsOpen()) throw EFCreateError(path, whyNot);
+    if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) throw ESaveRefused(path, ESaveRefused::Why::Busy);
+        throw EFCreateError(path, SystemReason(errno));
+    }
+    struct stat st {};
+    if (::fstat(file.Get(), &st) != 0) throw EFCreateError(path, SystemReason(errno));
+    if (static_cast<std::uint64_t>(st.st_size) > kInPlaceCeiling || bytes.size() > kInPlaceCeiling)
+        throw ESaveRefused(path, ESaveRefused::Why::TooLargeInPlace);
+    if (CopiesOnWrite(file.Get())) throw EFCreateError(path, SystemReason(EOPNOTSUPP));
+    const auto size = static_cast<off_t>(bytes.size());
+    if (size > 0) {
+        int reserved;
+        do reserved = ::fallocate(file.Get(), FALLOC_FL_KEEP_SIZE, 0, size);
+        while (reserved != 0 && errno == EINTR);
+        if (reserved != 0) throw EFCreateError(path, SystemReason(errno));
+    }
+
+    PreviousContents previous(path, target.path, file.Get(), bytes);
+    int error = WriteAllAt(file.Get(), bytes, 0);
+    if (error == 0 && ::ftruncate(file.Get(), size) != 0) error = errno;
+    if (error == 0 && ::fsync(file.Get()) != 0) error = errno;
+    if (error != 0) {
+        // Puts the previous bytes back at once; should that fail too, the
+        // record stays for the window's next start.
+        if (previous.PutBack(file.Get()) == 0) previous.Remove();
+        throw EFCreateError(path, SystemReason(error));
+    }
+    previous.Remove();
+    if (const int closeError = CloseNow(file)) throw EFCreateError(path, SystemReason(closeError));
 }
 
 // Magic numbers of file systems shared over a network or run by a user
@@ -237,9 +333,26 @@ bool IsLocalFileSystem(int fd) {
            std::end(kSharedFileSystems);
 }
 
-// Names ".dopas-N.tmp" of this program's temporary files.
+// Names ".dopas-N.tmp" of this program's temporary files. Once complete, a
+// temporary file's N is its tag (TagOf), which a file of that name that
+// this program did not make would have only by a deliberate choice.
 constexpr std::string_view kTemporaryPrefix = ".dopas-";
 constexpr std::string_view kTemporarySuffix = ".tmp";
+
+std::string TemporaryName(const std::string& number) {
+    return std::string(kTemporaryPrefix) + number + std::string(kTemporarySuffix);
+}
+
+// FNV-1a of the file's device and inode number, as decimal text.
+std::string TagOf(const struct stat& st) {
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const std::uint64_t value : {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)})
+        for (int byte = 0; byte < 8; ++byte) {
+            hash ^= (value >> (8 * byte)) & 0xFF;
+            hash *= 1099511628211ULL;
+        }
+    return std::to_string(hash);
+}
 
 bool IsTemporaryName(std::string_view name) {
     if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) return false;
@@ -249,21 +362,20 @@ bool IsTemporaryName(std::string_view name) {
            digits.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// Removes from `folder` the temporary files that saves of this program left
-// there when they were killed: files named ".dopas-N.tmp" (N digits) of the
-// user's own, with a single link, and locked by no save in progress (every
-// save holds a lock on its file from its making to its renaming). On a file
-// system shared over a network or run in user space (NFS, SMB, FUSE...),
-// where another machine's lock may go unseen, they must also be unchanged
-// for kStaleTemporaryMinutes. Anything else is left alone.
+// Removes from the open folder the temporary files that saves of this
+// program left there when they were killed: files named ".dopas-N.tmp"
+// with their own tag as N, of the user's own, with a single link, and
+// locked by no save in progress (every save holds a lock on its file from
+// its making to its renaming). On a file system shared over a network or
+// run in user space (NFS, SMB, FUSE...), where another machine's lock may
+// go unseen, they must also be unchanged for kStaleTemporaryMinutes.
+// Anything else is left alone.
 constexpr int kStaleTemporaryMinutes = 10;
 
-void RemoveStaleTemporaryFiles(const std::string& folder) {
-    const FileHandle folderHandle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folderHandle.IsOpen()) return;
+void RemoveStaleTemporaryFiles(int folder) {
     // Where every save's lock is seen, an unlocked file is no save's; else
     // it must also have been left alone for a while.
-    const auto staleBefore = IsLocalFileSystem(folderHandle.Get())
+    const auto staleBefore = IsLocalFileSystem(folder)
                                  ? std::chrono::system_clock::now()
                                  : std::chrono::system_clock::now() - std::chrono::minutes(kStaleTemporaryMinutes);
     const time_t staleTime = std::chrono::system_clock::to_time_t(staleBefore);
@@ -273,101 +385,47 @@ void RemoveStaleTemporaryFiles(const std::string& folder) {
     // for writing then.
     rule.openWriteOnly = true;
     rule.old = [staleTime](const struct stat& st) { return st.st_nlink == 1 && st.st_mtime <= staleTime; };
-    RemoveLeftovers(folderHandle.Get(), rule);
+    rule.served = [](int fd, std::string_view name) {
+        struct stat st {};
+        return ::fstat(fd, &st) == 0 && name == TemporaryFileName(st);
+    };
+    RemoveLeftovers(folder, rule);
 }
 
-// The new contents on their way to the target: a file of no name in the
-// target's folder (O_TMPFILE), named only to be renamed over the target;
-// where the file system has no such files, a named file. Locked (flock) for
-// as long as it lives, so that no other save takes it for a left-over. A
-// named file is removed again unless it was renamed over the target.
-class NewFile {
-public:
-    explicit NewFile(const std::string& folder) : folder_(folder) {
-        // 0666 lets the umask set the bits of a new file, as creating the
-        // target itself would.
-        file_ = FileHandle(
-            ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-        if (!file_.IsOpen() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-            file_ = FileHandle(CreateNamed(O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC));
-        } else if (file_.IsOpen()) {
-            ::flock(file_.Get(), LOCK_EX);
+// Replaces the target (or makes it) by a new file: made in the target's
+// folder without a name where the file system allows, locked all along,
+// named by its tag only to be renamed over the target. A named file is
+// removed again unless it replaced the target.
+void Replace(const std::string& path, const Target& target, std::string_view bytes) {
+    const FileHandle folder(::open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.IsOpen()) throw EFCreateError(path, SystemReason(errno));
+    RemoveStaleTemporaryFiles(folder.Get());
+    NameSequence names;
+    // 0666 lets the umask set the bits of a new file, as creating the
+    // target itself would.
+    LockedNewFile made = CreateLockedFile(folder.Get(), 0666, [&names] { return TemporaryName(names.Next()); });
+    if (!made.file.IsOpen()) throw EFCreateError(path, SystemReason(made.error));
+    const struct Forget {
+        int folder;
+        LockedNewFile& made;
+        ~Forget() {
+            if (!made.name.empty()) ::unlinkat(folder, made.name.c_str(), 0);
         }
-        if (!file_.IsOpen()) {
-            error_ = errno;
-            Forget();
-        }
-    }
-    ~NewFile() {
-        file_ = FileHandle();
-        Forget();
-    }
-    NewFile(const NewFile&) = delete;
-    NewFile& operator=(const NewFile&) = delete;
+    } forget{folder.Get(), made};
 
-    bool IsOpen() const { return file_.IsOpen(); }
-    int Fd() const { return file_.Get(); }
-    // Why the file could not be created.
-    int Error() const { return error_; }
-
-    // Flushes to the disk, names the file if it has no name, renames it
-    // over the target and flushes the folder; 0 or errno.
-    int Commit(const std::string& target) {
-        if (::fsync(file_.Get()) != 0) return errno;
-        if (path_.empty()) {
-            const std::string self = "/proc/self/fd/" + std::to_string(file_.Get());
-            int linked = -1;
-            for (int attempt = 0; attempt < NameSequence::kNameAttempts && linked != 0; ++attempt) {
-                path_ = NextName();
-                linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW);
-                if (linked != 0 && errno == ENOENT)  // no /proc: the call that needs privilege
-                    linked = ::linkat(file_.Get(), "", AT_FDCWD, path_.c_str(), AT_EMPTY_PATH);
-                if (linked != 0 && errno != EEXIST) break;
-            }
-            if (linked != 0) {
-                const int error = errno;
-                path_.clear();
-                return error;
-            }
-        }
-        if (::rename(path_.c_str(), target.c_str()) != 0) return errno;
-        path_.clear();
-        SyncFolder(folder_);
-        return CloseNow(file_);
-    }
-
-private:
-    std::string NextName() {
-        return folder_ + std::string(kTemporaryPrefix) + names_.Next() + std::string(kTemporarySuffix);
-    }
-
-    // A new named file, locked. Another save may take it for a left-over
-    // in the instant before the lock and remove it: then it is made anew.
-    int CreateNamed(int flags) {
-        for (int attempt = 0; attempt < NameSequence::kNameAttempts; ++attempt) {
-            path_ = NextName();
-            FileHandle file(::open(path_.c_str(), flags, 0666));
-            if (!file.IsOpen() && errno == EEXIST) continue;
-            if (!file.IsOpen()) break;
-            struct stat st {};
-            if (::flock(file.Get(), LOCK_EX) == 0 && ::fstat(file.Get(), &st) == 0 && st.st_nlink > 0)
-                return file.Release();
-        }
-        path_.clear();
-        return -1;
-    }
-
-    void Forget() {
-        if (!path_.empty()) ::unlink(path_.c_str());
-        path_.clear();
-    }
-
-    std::string folder_;
-    std::string path_;  // the file's name while it has one
-    FileHandle file_;
-    int error_ = 0;
-    NameSequence names_;
-};
+    int error = WriteAllAt(made.file.Get(), bytes, 0);
+    if (error == 0 && target.exists) error = KeepAttributes(made.file.Get(), target.path, target.st);
+    if (error == 0 && ::fsync(made.file.Get()) != 0) error = errno;
+    struct stat st {};
+    if (error == 0 && ::fstat(made.file.Get(), &st) != 0) error = errno;
+    if (error == 0) error = NameLockedFile(folder.Get(), made, TemporaryFileName(st));
+    if (error == 0 && ::renameat(folder.Get(), made.name.c_str(), folder.Get(), target.name.c_str()) != 0)
+        error = errno;
+    if (error != 0) throw EFCreateError(path, SystemReason(error));
+    made.name.clear();
+    ::fsync(folder.Get());
+    if (const int closeError = CloseNow(made.file)) throw EFCreateError(path, SystemReason(closeError));
+}
 
 }  // namespace
 
@@ -376,55 +434,25 @@ void WriteLines(const std::string& path, const std::vector<std::string>& lines) 
 }
 
 void WriteBytes(const std::string& path, std::string_view bytes) {
-    RestoreInterruptedSaves();
-    const std::string target = ResolvedTarget(path);
-    struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (!exists && errno != ENOENT) throw EFCreateError(path, SystemReason(errno));
-    if (exists) {
+    const Target target = FindTarget(path);
+    if (target.exists) {
         // Only an ordinary file is written: a FIFO or device is never opened,
         // so that a save can never wait on one.
-        if (const char* reason = NotOrdinaryReason(existing.st_mode)) throw EFCreateError(path, reason);
-        // Replacing would succeed in a writable directory; refuse a file
-        // that the user may not write, as writing it in place would.
-        if (::access(target.c_str(), W_OK) != 0) throw EFCreateError(path, SystemReason(errno));
+        if (const char* reason = NotOrdinaryReason(target.st.st_mode)) throw EFCreateError(path, reason);
+        // Replacing would succeed in a writable folder; refuse a file that
+        // the user may not write, as writing it in place would.
+        if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0)
+            throw EFCreateError(path, SystemReason(errno));
     }
     if (!WithinFileSizeLimit(bytes.size())) throw EFCreateError(path, SystemReason(EFBIG));
-
-    const std::string folder = FolderOf(target);
-    if (exists && MustRewriteInPlace(existing, folder)) {
-        WriteInPlace(path, target, bytes);
-        return;
-    }
-    RemoveStaleTemporaryFiles(folder.empty() ? "." : folder);
-    NewFile replacement(folder);
-    if (!replacement.IsOpen()) {
-        const int error = replacement.Error();
-        if (exists && (error == EACCES || error == EPERM || error == EROFS)) {
-            WriteInPlace(path, target, bytes);
-            return;
-        }
-        throw EFCreateError(path, SystemReason(error));
-    }
-    if (const int error = WriteAllAt(replacement.Fd(), bytes, 0)) throw EFCreateError(path, SystemReason(error));
-    if (exists && !KeepAttributes(replacement.Fd(), target, existing)) {
-        WriteInPlace(path, target, bytes);
-        return;
-    }
-    if (const int error = replacement.Commit(target)) {
-        // A folder rule that forbids the rename (a sticky folder): the file
-        // itself may still be written.
-        if (exists && error == EPERM) {
-            WriteInPlace(path, target, bytes);
-            return;
-        }
-        throw EFCreateError(path, SystemReason(error));
+    switch (ChooseSaveMethod(target)) {
+        case SaveMethod::Replace: Replace(path, target, bytes); break;
+        case SaveMethod::RewriteInPlace: RewriteInPlace(path, target, bytes); break;
     }
 }
 
-void PrepareSaves() {
-    std::signal(SIGXFSZ, SIG_IGN);
-    RestoreInterruptedSaves();
-}
+std::string TemporaryFileName(const struct stat& st) { return TemporaryName(TagOf(st)); }
+
+void PrepareSaves() { std::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace dopas

@@ -10,7 +10,8 @@
 #include <unistd.h>
 
 #include "platform/Errors.h"
-#include "platform/TextFile.h"
+#include "platform/FileHandle.h"
+#include "platform/LineReader.h"
 
 namespace dopas {
 
@@ -86,8 +87,6 @@ void ReadConfig(const std::string& file, int depth, FolderList& folders) {
             for (size_t i = 0; i < matches.gl_pathc; ++i) ReadConfig(matches.gl_pathv[i], depth + 1, folders);
         ::globfree(&matches);
     };
-    // Opened as it is: a configuration file is never one of the program's
-    // saves, so no interrupted save is looked for first.
     std::string whyNot;
     const FileHandle handle = OpenOrdinaryFile(file, O_RDONLY, whyNot);
     if (!handle.IsOpen()) return;  // a missing or unreadable file adds nothing
@@ -167,20 +166,21 @@ std::vector<std::string> LibraryCandidates(const std::string& fileName, const st
     return candidates;
 }
 
-bool IsTrustedLibraryFile(const std::string& path, uid_t user, std::string* realPath) {
+LibraryRefusal CheckLibraryFile(const std::string& path, uid_t user, std::string* realPath) {
     const std::string file = RealPath(path);
-    if (file.empty()) return false;
-    const auto trusted = [user](const std::string& name, bool folder) {
-        struct stat st {};
-        if (::stat(name.c_str(), &st) != 0) return false;
-        if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) return false;
-        return OnlyOwnerMayWrite(st, 0) || OnlyOwnerMayWrite(st, user);
-    };
+    if (file.empty()) return LibraryRefusal::Missing;
+    if (realPath) *realPath = file;
     const size_t slash = file.rfind('/');
     const std::string folder = slash == 0 ? "/" : file.substr(0, slash);
-    if (!trusted(file, false) || !trusted(folder, true)) return false;
-    if (realPath) *realPath = file;
-    return true;
+    struct stat st {}, holder {};
+    if (::stat(file.c_str(), &st) != 0) return LibraryRefusal::Missing;
+    if (!S_ISREG(st.st_mode)) return LibraryRefusal::NotOrdinaryFile;
+    if (st.st_uid != 0 && st.st_uid != user) return LibraryRefusal::FileOwner;
+    if (!OnlyOwnerMayWrite(st, st.st_uid)) return LibraryRefusal::FileWritable;
+    if (::stat(folder.c_str(), &holder) != 0 || !S_ISDIR(holder.st_mode)) return LibraryRefusal::Missing;
+    if (holder.st_uid != 0 && holder.st_uid != user) return LibraryRefusal::FolderOwner;
+    if (!OnlyOwnerMayWrite(holder, holder.st_uid)) return LibraryRefusal::FolderWritable;
+    return LibraryRefusal::None;
 }
 
 DynamicLibrary::DynamicLibrary(const std::string& fileName, const std::string& preferredDir) {
@@ -188,7 +188,19 @@ DynamicLibrary::DynamicLibrary(const std::string& fileName, const std::string& p
     for (const std::string& path : LibraryCandidates(fileName, preferredDir)) {
         std::string realPath;
         // The real path is what is checked, so it is what is loaded.
-        if (IsTrustedLibraryFile(path, user, &realPath) && (handle_ = Open(realPath))) break;
+        const LibraryRefusal why = CheckLibraryFile(path, user, &realPath);
+        if (why == LibraryRefusal::None && (handle_ = Open(realPath))) {
+            passedOver_ = {};
+            passedOver_.why = LibraryRefusal::None;
+            return;
+        }
+        if (why == LibraryRefusal::Missing || passedOver_.why != LibraryRefusal::Missing) continue;
+        passedOver_.path = realPath;
+        passedOver_.why = why == LibraryRefusal::None ? LibraryRefusal::LoadFailed : why;
+        if (why == LibraryRefusal::None) {
+            const char* error = ::dlerror();
+            passedOver_.loadError = error ? error : "";
+        }
     }
 }
 

@@ -8,6 +8,25 @@
 
 namespace dopas {
 
+// Why a library file is not loaded.
+enum class LibraryRefusal {
+    None,             // it is loaded (or may be)
+    Missing,          // no file at the path
+    NotOrdinaryFile,  // a folder, a device or the like
+    FileOwner,        // the file belongs to another user than root or the one running the program
+    FileWritable,     // its group or everyone may change the file
+    FolderOwner,      // its folder belongs to another user than root or the one running the program
+    FolderWritable,   // its group or everyone may change what its folder holds
+    LoadFailed,       // the system's loader refused it (see loadError)
+};
+
+// A library file that was found and not loaded, and why.
+struct PassedOverLibrary {
+    std::string path;  // links resolved
+    LibraryRefusal why = LibraryRefusal::Missing;
+    std::string loadError;  // the loader's text, for LoadFailed
+};
+
 class DynamicLibrary {
 public:
     // Loads the library by its bare file name, trying the paths of
@@ -15,21 +34,25 @@ public:
     // whatever the environment says: the system's loader would read an empty
     // or relative element of LD_LIBRARY_PATH as the current directory, so
     // the loader is only ever given absolute paths. A candidate that
-    // IsTrustedLibraryFile refuses for the effective user is passed over, as
-    // if it were missing: a library runs as whoever starts the program, so
-    // one that another user could have put there or changed is never
-    // loaded. IsLoaded() tells the outcome.
+    // CheckLibraryFile refuses for the effective user is passed over: a
+    // library runs as whoever starts the program, so one that another user
+    // could have put there or changed is never loaded. IsLoaded() tells the
+    // outcome, PassedOver() why nothing was loaded.
     DynamicLibrary(const std::string& fileName, const std::string& preferredDir);
     ~DynamicLibrary();  // releases the library
     DynamicLibrary(const DynamicLibrary&) = delete;
     DynamicLibrary& operator=(const DynamicLibrary&) = delete;
 
     bool IsLoaded() const { return handle_ != nullptr; }
+    // When nothing was loaded: the first candidate that was found but not
+    // used, with the reason; `why` is Missing when none was found.
+    const PassedOverLibrary& PassedOver() const { return passedOver_; }
     // The address of the export, or null when it is missing.
     void* Symbol(const std::string& name) const;
 
 private:
     void* handle_ = nullptr;
+    PassedOverLibrary passedOver_;
 };
 
 // The folders where the system keeps shared libraries, in the order they
@@ -55,11 +78,12 @@ std::vector<std::string> SystemLibraryFolders();
 // name (without "/"), the file in each of SystemLibraryFolders().
 std::vector<std::string> LibraryCandidates(const std::string& fileName, const std::string& preferredDir);
 
-// True when the file at `path` (its links followed) is an ordinary file
+// None when the file at `path` (its links followed) is an ordinary file
 // that only root or `user` could have put there or changed: the file and
 // the folder it lies in are each owned by root or `user` and writable by
 // nobody else (a sticky folder writable by all, such as /tmp, does not
-// count). The real path, links resolved, is returned in `realPath`.
-bool IsTrustedLibraryFile(const std::string& path, uid_t user, std::string* realPath = nullptr);
+// count); otherwise the first rule it breaks. The real path, links
+// resolved, is returned in `realPath` when the file exists.
+LibraryRefusal CheckLibraryFile(const std::string& path, uid_t user, std::string* realPath = nullptr);
 
 }  // namespace dopas

@@ -1,5 +1,6 @@
 #include "platform/Errors.h"
 
+#include <cstring>
 #include <cwchar>
 #include <cwctype>
 #include <locale.h>
@@ -13,6 +14,29 @@ EFOpenError::EFOpenError(const std::string& path, const std::string& reason)
 
 EFCreateError::EFCreateError(const std::string& path, const std::string& reason)
     : Exception("Cannot create file \"" + path + "\". " + reason) {}
+
+namespace {
+
+std::string RefusalReason(ESaveRefused::Why why, const std::string& folder, int systemError) {
+    switch (why) {
+        case ESaveRefused::Why::CopyFolderUnusable:
+            return "Cannot keep the previous contents in \"" + folder + "\" (" + std::strerror(systemError) + ")";
+        case ESaveRefused::Why::CopyFolderNotPrivate:
+            return "The folder \"" + folder + "\" for the previous contents is not the user's own with mode 0700";
+        case ESaveRefused::Why::TooLargeInPlace: return "Too large to rewrite in place";
+        case ESaveRefused::Why::Busy: return "Another save of the file is under way";
+    }
+    return {};
+}
+
+}  // namespace
+
+ESaveRefused::ESaveRefused(const std::string& path, Why why, const std::string& folder, int systemError)
+    : EFCreateError(path, RefusalReason(why, folder, systemError)),
+      path_(path),
+      why_(why),
+      folder_(folder),
+      systemError_(systemError) {}
 
 EIniFileException::EIniFileException(const std::string& path)
     : Exception("Unable to write to " + path) {}

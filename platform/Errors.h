@@ -48,6 +48,33 @@ public:
     EFCreateError(const std::string& path, const std::string& reason);
 };
 
+// A save refused for a reason of the program's own rather than the
+// system's, before anything of the file was written. The windows word it
+// (in Polish) from the reason, the folder and the system's error; what()
+// is the platform's "Cannot create file" message with a short English
+// reason, for anything that shows it unworded.
+class ESaveRefused : public EFCreateError {
+public:
+    enum class Why {
+        CopyFolderUnusable,   // the previous contents cannot be put aside in Folder() (SystemError())
+        CopyFolderNotPrivate, // Folder() is a link, another user's, or open to others (not 0700)
+        TooLargeInPlace,      // the file or its new contents pass kInPlaceCeiling
+        Busy,                 // another save of the same file is under way
+    };
+    ESaveRefused(const std::string& path, Why why, const std::string& folder = {}, int systemError = 0);
+
+    const std::string& Path() const { return path_; }
+    Why Reason() const { return why_; }
+    const std::string& Folder() const { return folder_; }
+    int SystemError() const { return systemError_; }
+
+private:
+    std::string path_;
+    Why why_;
+    std::string folder_;
+    int systemError_;
+};
+
 // The configuration file could not be written: "Unable to write to <path>",
 // or, where the cause is known, "Unable to write to <path>. <reason>".
 class EIniFileException : public Exception {

@@ -1,5 +1,6 @@
 #include "platform/FileHandle.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +11,6 @@
 #include <unistd.h>
 
 #include "platform/Errors.h"
-#include "platform/SaveJournal.h"
 
 namespace dopas {
 
@@ -48,7 +48,6 @@ FileHandle OpenOrdinaryFile(const std::string& path, int flags, std::string& why
 }
 
 FileHandle OpenRegularFile(const std::string& path) {
-    RestoreInterruptedSaves();
     std::string whyNot;
     FileHandle file = OpenOrdinaryFile(path, O_RDONLY, whyNot);
     if (!file.IsOpen()) throw EFOpenError(path, whyNot);
@@ -90,9 +89,88 @@ int ReadAllAt(int fd, std::string& bytes) {
     }
 }
 
-void SyncFolder(const std::string& folder) {
-    const FileHandle handle(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (handle.IsOpen()) ::fsync(handle.Get());
+namespace {
+
+// The buffer of the copies and comparisons done in user space.
+constexpr std::size_t kChunk = 64 * 1024;
+
+// Reads up to `size` bytes at `offset`, retrying after a signal; the count
+// or -1.
+ssize_t ReadSome(int fd, char* buffer, std::size_t size, long long offset) {
+    for (;;) {
+        const ssize_t got = ::pread(fd, buffer, size, static_cast<off_t>(offset));
+        if (got >= 0 || errno != EINTR) return got;
+    }
+}
+
+}  // namespace
+
+int CopyRange(int from, long long fromOffset, int to, long long toOffset, std::uint64_t length) {
+    if (!WithinFileSizeLimit(static_cast<std::uint64_t>(toOffset) + length)) return EFBIG;
+    auto in = static_cast<off64_t>(fromOffset);
+    auto out = static_cast<off64_t>(toOffset);
+    // The kernel copies without the bytes passing through this process;
+    // where it cannot (another file system, an old kernel), a small buffer.
+    while (length > 0) {
+        const ssize_t copied = ::copy_file_range(from, &in, to, &out, std::min<std::uint64_t>(length, 1U << 30), 0);
+        if (copied < 0 && errno == EINTR) continue;
+        if (copied < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) break;
+        if (copied < 0) return errno;
+        if (copied == 0) return EIO;  // the source ended early
+        length -= static_cast<std::uint64_t>(copied);
+    }
+    std::unique_ptr<char[]> buffer;
+    while (length > 0) {
+        if (!buffer) buffer = std::make_unique<char[]>(kChunk);
+        const ssize_t got = ReadSome(from, buffer.get(), std::min<std::uint64_t>(length, kChunk), in);
+        if (got < 0) return errno;
+        if (got == 0) return EIO;
+        if (const int error = WriteAllAt(to, std::string_view(buffer.get(), static_cast<std::size_t>(got)), out))
+            return error;
+        in += got;
+        out += got;
+        length -= static_cast<std::uint64_t>(got);
+    }
+    return 0;
+}
+
+std::uint64_t CommonLength(int a, long long aOffset, int b, long long bOffset, std::uint64_t length, int& error) {
+    error = 0;
+    const auto left = std::make_unique<char[]>(kChunk);
+    const auto right = std::make_unique<char[]>(kChunk);
+    std::uint64_t same = 0;
+    while (same < length) {
+        const std::size_t want = std::min<std::uint64_t>(length - same, kChunk);
+        const ssize_t gotA = ReadSome(a, left.get(), want, aOffset + static_cast<long long>(same));
+        const ssize_t gotB = gotA <= 0 ? 0 : ReadSome(b, right.get(), static_cast<std::size_t>(gotA),
+                                                      bOffset + static_cast<long long>(same));
+        if (gotA < 0 || gotB < 0) {
+            error = errno;
+            return same;
+        }
+        const auto got = static_cast<std::size_t>(gotB);
+        const std::size_t equal = static_cast<std::size_t>(
+            std::mismatch(left.get(), left.get() + got, right.get()).first - left.get());
+        same += equal;
+        if (equal < want) return same;
+    }
+    return same;
+}
+
+bool IdentityOf(int fd, FileIdentity& identity) {
+    struct statx st {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &st) != 0) return false;
+    identity.device = (static_cast<std::uint64_t>(st.stx_dev_major) << 32) | st.stx_dev_minor;
+    identity.inode = st.stx_ino;
+    identity.hasBirth = (st.stx_mask & STATX_BTIME) != 0;
+    identity.birthSeconds = identity.hasBirth ? st.stx_btime.tv_sec : 0;
+    identity.birthNanoseconds = identity.hasBirth ? st.stx_btime.tv_nsec : 0;
+    return true;
+}
+
+bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+    return a.hasBirth && b.hasBirth && a.device == b.device && a.inode == b.inode &&
+           a.birthSeconds == b.birthSeconds && a.birthNanoseconds == b.birthNanoseconds;
 }
 
 std::string RealPath(const std::string& path) {

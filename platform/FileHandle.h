@@ -1,8 +1,9 @@
 #pragma once
 // Files as the line reader, the atomic write and the save journal share
 // them: a descriptor that closes itself, the opening of ordinary files only,
-// whole reads and writes, the process's file-size limit, and what tells a
-// file the user may trust.
+// whole reads and writes, streamed copies, the process's file-size limit,
+// what tells one file from another, and what tells a file the user may
+// trust. Nothing here reads or changes the save journal.
 
 #include <cstdint>
 #include <string>
@@ -54,8 +55,8 @@ FileHandle OpenOrdinaryFile(const std::string& path, int flags, std::string& why
 // Opens an existing ordinary file for reading without ever waiting: a FIFO
 // without a writer or a device is opened non-blocking, seen for what it is
 // and refused. Throws EFOpenError naming the path with the reason of
-// OpenOrdinaryFile. A file whose save in place was cut short (the program
-// was killed during it) is first given back its previous contents.
+// OpenOrdinaryFile. The file is read as it is: nothing else is looked at or
+// changed first.
 FileHandle OpenRegularFile(const std::string& path);
 
 // False when a file of `size` bytes would pass the process's file-size
@@ -70,9 +71,31 @@ int WriteAllAt(int fd, std::string_view bytes, long long offset);
 // Reads the whole file from its start; 0 or errno.
 int ReadAllAt(int fd, std::string& bytes);
 
-// Flushes a folder's entries to the disk (after a file was added, renamed
-// or removed in it); failures are passed over.
-void SyncFolder(const std::string& folder);
+// Copies `length` bytes from `from` at `fromOffset` to `to` at `toOffset`
+// in bounded memory (by the kernel where it can); 0 or errno, EIO when
+// `from` ends early.
+int CopyRange(int from, long long fromOffset, int to, long long toOffset, std::uint64_t length);
+
+// How many bytes, at most `length`, from `aOffset` in `a` and from
+// `bOffset` in `b` are the same before the first that differs or the end
+// of either file; read in bounded memory. Sets `error` (errno) on failure.
+std::uint64_t CommonLength(int a, long long aOffset, int b, long long bOffset, std::uint64_t length, int& error);
+
+// What tells one file from another for good: its device and inode number,
+// which the system gives a new file as soon as the old one is deleted, and
+// its birth time, which it does not. Without a birth time (a file system
+// that keeps none) no two identities are the same.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    long long birthSeconds = 0;
+    std::uint32_t birthNanoseconds = 0;
+    bool hasBirth = false;
+};
+// The identity of an open file; false with errno set when it cannot be read.
+bool IdentityOf(int fd, FileIdentity& identity);
+// Provably the same file: device, inode and birth time alike, birth times known.
+bool SameFile(const FileIdentity& a, const FileIdentity& b);
 
 // The absolute path of `path` with every symbolic link, "." and ".."
 // resolved; "" with errno set when it cannot be found.

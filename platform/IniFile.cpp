@@ -11,7 +11,9 @@
 #include <utility>
 
 #include "platform/Errors.h"
-#include "platform/TextFile.h"
+#include "platform/AtomicWrite.h"
+#include "platform/CodePage.h"
+#include "platform/FileHandle.h"
 
 namespace dopas {
 

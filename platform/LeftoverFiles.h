@@ -1,13 +1,16 @@
 #pragma once
 // Files a save makes beside others for a moment (the atomic write's
-// temporary files, the save journal's entries): names for them that no
-// other save is likely to pick at the same time, and the removal of those a
-// killed save left behind.
+// temporary files, the save journal's records): their making, locked before
+// any other process can see them, names for them that no other save is
+// likely to pick at the same time, and the removal of those a killed save
+// left behind.
 
 #include <functional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+
+#include "platform/FileHandle.h"
 
 namespace dopas {
 
@@ -25,6 +28,21 @@ public:
 private:
     unsigned long long seed_;
 };
+
+// A file a save makes in a folder, locked (flock LOCK_EX) before any other
+// process can see it: made without a name (O_TMPFILE) where the file system
+// allows it, otherwise created under a fresh name and locked at once.
+struct LockedNewFile {
+    FileHandle file;
+    std::string name;  // empty while the file has no name
+    int error = 0;     // why it could not be made (file not open)
+};
+// Makes such a file in the open folder `folder` with the mode bits `mode`
+// (less the umask); `nextName` gives the names to try for a named file.
+LockedNewFile CreateLockedFile(int folder, mode_t mode, const std::function<std::string()>& nextName);
+// Gives `file` the name `name` in `folder`, replacing nothing there (EEXIST
+// when the name is taken); a named file loses its former name. 0 or errno.
+int NameLockedFile(int folder, LockedNewFile& file, const std::string& name);
 
 // How RemoveLeftovers tells a left-over file from one a save still needs.
 struct LeftoverRule {

@@ -35,7 +35,8 @@
 #include "platform/DecimalSeparator.h"
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
-#include "platform/TextFile.h"
+#include "platform/AtomicWrite.h"
+#include "platform/FileHandle.h"
 
 namespace {
 
@@ -598,6 +599,8 @@ int Run(const Options& options) {
 
 int main(int argc, char** argv) {
     // A temporary copy past the file-size limit fails with its message.
+    // Nothing of the save journal is read, restored or removed here: what
+    // becomes of a save cut short is the user's choice, in the window.
     PrepareSaves();
     Options options;
     bool help = false;

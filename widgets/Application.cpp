@@ -8,6 +8,7 @@
 
 #include "platform/Errors.h"
 #include "widgets/Dialogs.h"
+#include "widgets/SaveRefusal.h"
 
 namespace dopas {
 namespace {
@@ -59,6 +60,8 @@ void SetTitle(const QString& title) { TitleText() = title; }
 
 void ShowException(const std::exception& error) {
     if (IsSilent(error)) return;
+    // A refusal of the program's own is worded here, in the windows.
+    if (const auto* refused = dynamic_cast<const ESaveRefused*>(&error)) return ShowErrorText(SaveRefusalText(*refused));
     ShowErrorText(QString::fromStdString(ErrorReportText(error)));
 }
 

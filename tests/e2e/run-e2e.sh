@@ -64,9 +64,9 @@ fi
 # ---- inside the virtual screen ----
 
 export LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_QPA_PLATFORM=xcb
-# The user's settings of this run, apart from those of whoever runs it; no
-# system defaults.
-export XDG_CONFIG_HOME="$WORK/config" XDG_CONFIG_DIRS="$WORK/no-defaults"
+# The user's settings and journal of saves of this run, apart from those of
+# whoever runs it; no system defaults.
+export XDG_CONFIG_HOME="$WORK/config" XDG_CONFIG_DIRS="$WORK/no-defaults" XDG_STATE_HOME="$WORK/state"
 cd "$WORK" || exit 1
 
 # The X server here refuses a few per cent of new connections, and every

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/Errors.h"
-#include "platform/TextFile.h"
+#include "platform/FileHandle.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -161,6 +161,24 @@ TEST_F(MainWindowTest, StartUpReadsTheSettingsAndAsksTheVersionCheck) {
     }
 }
 
+// A kestro.dll beside the program that others may change is found but
+// never loaded (this one would end the program): the warning says where it
+// lies and why it is not used, and the start goes on.
+TEST_F(MainWindowTest, ALibraryOthersMayChangeIsNamedAndNotUsed) {
+    PlaceLibrary(DOPAS_KESTRO_ANSWER1);
+    ASSERT_TRUE(QFile::setPermissions(PathIn(QStringLiteral("kestro.dll")),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther));
+    EXPECT_TRUE(Start());
+    ASSERT_EQ(dialogs.messages.size(), 1U);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Znaleziono bibliotekę 'kestro.dll' w pliku \"%1\", ale program jej nie użyje: inni "
+                             "użytkownicy mogą ten plik zmienić.")
+                  .arg(PathIn(QStringLiteral("kestro.dll"))));
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Ostrzeżenie"));
+    EXPECT_EQ(dialogs.messages[0].icon, dopas::MsgIcon::Warning);
+    EXPECT_EQ(form->PointCount(), 2);
+}
+
 TEST_F(MainWindowTest, TheWindowStartsWithTwoPointsDegreeOneAndNoChart) {
     ASSERT_TRUE(Start());  // no ini, no library: the warning, then the usual start
     EXPECT_EQ(form->PointCount(), 2);

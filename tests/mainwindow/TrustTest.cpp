@@ -14,7 +14,7 @@
 #include "fit/TrustText.h"
 #include "mainwindow/ResultBox.h"
 #include "platform/NumberText.h"
-#include "platform/TextFile.h"
+#include "platform/CodePage.h"
 #include "support/NistSet.h"
 
 namespace {

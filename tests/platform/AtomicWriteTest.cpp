@@ -29,6 +29,7 @@
 #include "platform/Errors.h"
 #include "platform/FileHandle.h"
 #include "platform/LineReader.h"
+#include "platform/SaveJournal.h"
 #include "support/FileSizeLimit.h"
 #include "support/Outcome.h"
 #include "support/ScopedEnv.h"
@@ -147,6 +148,8 @@ TEST_F(AtomicWriteTest, AFileThatCannotBeCreatedReportsTheSystemsReason) {
         {dir_.File("no-such-folder/out.txt"), ENOENT},
         {dir_.File("plain/out.txt"), ENOTDIR},
         {dir_.Path(), EISDIR},
+        {dir_.File("new-name/"), EISDIR},
+        {dir_.File("plain/"), ENOTDIR},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -371,7 +374,9 @@ TEST_F(AtomicWriteTest, AFileSizeLimitRefusesTheSaveAndEndsNothing) {
 // A save killed at any moment leaves the whole old file or the whole new
 // one, and nothing beside it: a child saves, and the parent kills it after a
 // delay that sweeps over the time a save takes. A rewrite in place (here:
-// of a file with a second name) cut short is undone by the next load.
+// of a file with a second name) cut short leaves a record, from which the
+// previous contents go back once the user says so at the window's next
+// start; loading the file before that changes nothing.
 TEST_F(AtomicWriteTest, AKilledSaveLeavesTheWholeOldOrTheWholeNewFile) {
     std::string previous, replacement;
     for (int i = 0; i < 100000; ++i) previous += "old " + std::to_string(i) + "\r\n";
@@ -391,7 +396,7 @@ TEST_F(AtomicWriteTest, AKilledSaveLeavesTheWholeOldOrTheWholeNewFile) {
         const auto start = std::chrono::steady_clock::now();
         dopas::WriteBytes(path, replacement);
         const auto oneSave = std::chrono::steady_clock::now() - start;
-        int cut = 0;
+        int cut = 0, torn = 0;
         for (int kill = 0; kill < kKills; ++kill) {
             reset();
             const pid_t child = ::fork();
@@ -413,7 +418,21 @@ TEST_F(AtomicWriteTest, AKilledSaveLeavesTheWholeOldOrTheWholeNewFile) {
             } else {
                 ASSERT_EQ(WEXITSTATUS(status), 0);
             }
-            const std::string now = dopas::ReadBytes(path);
+            const std::string left = TempDir::Read(path);
+            EXPECT_EQ(dopas::ReadBytes(path), left);
+            // The user's answer: a torn file gets its previous contents back.
+            const dopas::SaveJournal journal;
+            for (const dopas::InterruptedSave& save : journal.InterruptedSaves()) {
+                EXPECT_TRUE(linked);
+                if (save.state == dopas::InterruptedSave::State::Torn) {
+                    ++torn;
+                    EXPECT_EQ(journal.Restore(save), 0);
+                } else {
+                    EXPECT_EQ(save.state, dopas::InterruptedSave::State::Whole);
+                    EXPECT_EQ(journal.Forget(save), 0);
+                }
+            }
+            const std::string now = TempDir::Read(path);
             EXPECT_TRUE(now == previous || now == replacement) << "kill " << kill << ": " << now.size() << " bytes";
             if (linked) {
                 EXPECT_EQ(TempDir::Read(otherName), now);
@@ -428,6 +447,7 @@ TEST_F(AtomicWriteTest, AKilledSaveLeavesTheWholeOldOrTheWholeNewFile) {
             EXPECT_EQ(Journals(), Lines{});
         }
         RecordProperty(linked ? "killedInPlace" : "killedReplaced", cut);
+        if (linked) RecordProperty("tornInPlace", torn);
         dopas::WriteBytes(path, previous);
         EXPECT_EQ(Entries(), linked ? (Lines{"data.txt", "other-name.txt"}) : (Lines{"data.txt"}));
     }
@@ -515,121 +535,155 @@ TEST_F(AtomicWriteTest, AnotherUsersFileInAStickyFolderIsWrittenInPlace) {
 // A save removes from its folder the temporary files that killed saves of
 // this program left there, old or new, and nothing else: not a file a save
 // is still writing (it is locked), another user's, one with a second name,
-// nor any other name.
+// any other name, nor a file of the user's that merely has such a name: the
+// number in the name of a temporary file is its own tag.
 TEST_F(AtomicWriteTest, ASaveRemovesOnlyTheStaleTemporaryFilesOfThisProgram) {
-    const auto leftOver = [&](const std::string& name, bool old) {
-        dir_.Write(name, "left over");
-        if (old) MakeOld(dir_.File(name));
+    // A file named as a temporary file of this program would be.
+    const auto leftOver = [&](bool old) {
+        const std::string made = dir_.Write("made", "left over");
+        if (old) MakeOld(made);
+        struct stat st {};
+        EXPECT_EQ(::stat(made.c_str(), &st), 0);
+        const std::string name = dopas::TemporaryFileName(st);
+        fs::rename(made, dir_.File(name));
+        return name;
     };
-    leftOver(".dopas-123.tmp", true);
-    leftOver(".dopas-98765432109876543.tmp", true);
-    leftOver(".dopas-124.tmp", false);
-    leftOver(".dopas-125.tmp", true);
-    const dopas::FileHandle held(::open(dir_.File(".dopas-125.tmp").c_str(), O_RDONLY | O_CLOEXEC));
-    ASSERT_EQ(::flock(held.Get(), LOCK_EX), 0);
-    leftOver(".dopas-126.tmp", true);
-    fs::create_hard_link(dir_.File(".dopas-126.tmp"), dir_.File("second-name"));
-    leftOver(".dopas-x1.tmp", true);
-    leftOver("dopas-127.tmp", true);
-    leftOver(".dopas-128.txt", true);
-    leftOver(".dopas-.tmp", true);
-    Lines kept = {".dopas-.tmp", ".dopas-125.tmp", ".dopas-126.tmp", ".dopas-128.txt",
-                  ".dopas-x1.tmp", "data.txt", "dopas-127.tmp", "second-name"};
+    const auto usersOwn = [&](const std::string& name) {
+        dir_.Write(name, "the user's own");
+        MakeOld(dir_.File(name));
+        return name;
+    };
+    leftOver(true);
+    leftOver(false);
+    const std::string held = leftOver(true);
+    const dopas::FileHandle holding(::open(dir_.File(held).c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(holding.Get(), LOCK_EX), 0);
+    const std::string linked = leftOver(true);
+    fs::create_hard_link(dir_.File(linked), dir_.File("second-name"));
+    Lines kept = {held, linked, "data.txt", "second-name"};
+    for (const char* name : {".dopas-123.tmp", ".dopas-98765432109876543.tmp", ".dopas-x1.tmp", "dopas-127.tmp",
+                             ".dopas-128.txt", ".dopas-.tmp"})
+        kept.push_back(usersOwn(name));
     if (::geteuid() == 0) {
-        leftOver(".dopas-129.tmp", true);
-        ASSERT_EQ(::lchown(dir_.File(".dopas-129.tmp").c_str(), 5002, 5002), 0);
-        kept.push_back(".dopas-129.tmp");
+        const std::string theirs = leftOver(true);
+        ASSERT_EQ(::lchown(dir_.File(theirs).c_str(), 5002, 5002), 0);
+        kept.push_back(theirs);
     }
     std::sort(kept.begin(), kept.end());
     dopas::WriteBytes(dir_.File("data.txt"), "saved");
     EXPECT_EQ(Entries(), kept);
     EXPECT_EQ(TempDir::Read(dir_.File("data.txt")), "saved");
+    EXPECT_EQ(TempDir::Read(dir_.File(".dopas-123.tmp")), "the user's own");
 }
 
-// The journal of a rewrite in place decides what the next load does: a
-// torn file gets its previous contents back, a complete rewrite stays, a
-// file replaced since is left alone, and a journal a running save holds is
-// not touched. The journal is made by a real save, killed while it exists.
-TEST_F(AtomicWriteTest, TheNextLoadUndoesOnlyARewriteCutShort) {
-    const std::string path = dir_.File("data.txt");
-    std::string previous, replacement;
-    for (int i = 0; i < 100000; ++i) previous += "old " + std::to_string(i) + "\r\n";
-    for (int i = 0; i < 400000; ++i) replacement += "NEW " + std::to_string(i) + "\r\n";
-    const std::string torn = replacement.substr(0, replacement.size() / 3) + previous;
-    const std::string other = "another program's file";
-    // Leaves a journal of a rewrite of `path` (hard-linked, so rewritten in
-    // place) from previous to replacement; false if no kill caught one.
-    const auto killedRewrite = [&]() -> std::optional<std::string> {
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            fs::remove(path);
-            fs::remove(dir_.File("second-name.txt"));
-            dir_.Write("data.txt", previous);
-            fs::create_hard_link(path, dir_.File("second-name.txt"));
-            const pid_t child = ::fork();
-            if (child == 0) {
-                try {
-                    dopas::WriteBytes(path, replacement);
-                } catch (...) {
-                }
-                ::_exit(0);
+// Two saves of one file with two names at the same moment: each is made
+// whole or refused while the other holds the file, never a mixture.
+TEST_F(AtomicWriteTest, TwoSavesOfOneFileAtOnceNeverMixTheirContents) {
+    const std::string path = dir_.Write("data.txt", "previous");
+    fs::create_hard_link(path, dir_.File("second-name.txt"));
+    std::string first, second;
+    for (int i = 0; i < 200000; ++i) first += "A " + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 150000; ++i) second += "B " + std::to_string(i) + "\r\n";
+    const std::string busy = "exception: " + std::string(dopas::ESaveRefused(path, dopas::ESaveRefused::Why::Busy).what());
+    int refused = 0;
+    for (int round = 0; round < 30; ++round) {
+        int gate[2];
+        ASSERT_EQ(::pipe(gate), 0);
+        pid_t children[2];
+        for (int i = 0; i < 2; ++i) {
+            children[i] = ::fork();
+            ASSERT_GE(children[i], 0);
+            if (children[i] == 0) {
+                ::close(gate[1]);
+                char start;
+                (void)!::read(gate[0], &start, 1);  // both go when the gate closes
+                const std::string outcome = Outcome([&] { dopas::WriteBytes(path, i == 0 ? first : second); });
+                ::_exit(outcome == "ok" ? 0 : outcome == busy ? 1 : 2);
             }
-            Lines journals;
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (journals.empty() && std::chrono::steady_clock::now() < deadline) {
-                for (const std::string& name : Journals())
-                    if (name.ends_with(".save")) journals.push_back(name);
-                if (journals.empty()) std::this_thread::sleep_for(std::chrono::microseconds(50));
-            }
-            ::kill(child, SIGKILL);
-            ::waitpid(child, nullptr, 0);
-            for (const std::string& name : Journals())
-                if (name.ends_with(".save")) return dopas::SaveJournalFolder() + "/" + name;
         }
-        return std::nullopt;
-    };
-    const struct {
-        const char* what;
-        std::function<void()> make;
-        std::string loaded;
-    } cases[] = {
-        {"torn", [&] { std::ofstream(path, std::ios::binary) << torn; }, previous},
-        {"rewritten", [&] { std::ofstream(path, std::ios::binary) << replacement; }, replacement},
-        {"replaced", [&] {
-             dir_.Write("new.txt", other);
-             fs::rename(dir_.File("new.txt"), path);
-         }, other},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto journal = killedRewrite();
-        ASSERT_TRUE(journal) << "no kill caught a rewrite in place";
-        c.make();
-        const std::string made = TempDir::Read(path);
-        {
-            // A save still running holds its journal: it is left alone.
-            const dopas::FileHandle held(::open(journal->c_str(), O_RDONLY | O_CLOEXEC));
-            ASSERT_EQ(::flock(held.Get(), LOCK_EX), 0);
-            dopas::RestoreInterruptedSaves();
-            EXPECT_TRUE(fs::exists(*journal));
-            EXPECT_EQ(TempDir::Read(path), made);
+        ::close(gate[0]);
+        ::close(gate[1]);
+        for (const pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_LE(WEXITSTATUS(status), 1) << "round " << round;
+            refused += WEXITSTATUS(status) == 1;
         }
-        EXPECT_EQ(dopas::ReadBytes(path), c.loaded);
+        const std::string now = TempDir::Read(path);
+        EXPECT_TRUE(now == first || now == second) << "round " << round << ": " << now.size() << " bytes";
         EXPECT_EQ(Journals(), Lines{});
     }
+    RecordProperty("refusedAsBusy", refused);
 }
 
-// A rewrite in place whose previous contents cannot be put aside is refused
-// with its reason, and the file left alone.
-TEST_F(AtomicWriteTest, ARewriteInPlaceWithoutRoomForThePreviousContentsIsRefused) {
-    const std::string linked = dir_.Write("linked.txt", "previous");
-    fs::create_hard_link(linked, dir_.File("second-name.txt"));
-    dir_.Write("not-a-folder", "");
-    ::setenv("XDG_STATE_HOME", dir_.File("not-a-folder").c_str(), 1);
-    EXPECT_EQ(Outcome([&] { dopas::WriteBytes(linked, "new"); }),
-              CreateError(linked, "Nie można bezpiecznie zapisać pliku w miejscu: nie da się odłożyć jego "
-                                  "poprzedniej treści do folderu \"" + dir_.File("not-a-folder") + "/dopas/saves\" (" +
-                                  std::strerror(ENOTDIR) + ")"));
-    EXPECT_EQ(TempDir::Read(linked), "previous");
+// A rewrite in place over a file larger than kInPlaceCeiling is refused
+// before anything is written or copied. The file is sparse: it takes no
+// room on the disk.
+TEST_F(AtomicWriteTest, ARewriteInPlaceOfAFileOverTheCeilingIsRefused) {
+    const std::string path = dir_.Write("huge.bin", "start");
+    fs::resize_file(path, dopas::kInPlaceCeiling + 1);
+    fs::create_hard_link(path, dir_.File("second-name.bin"));
+    EXPECT_EQ(Outcome([&] { dopas::WriteBytes(path, "small"); }),
+              "exception: " +
+                  std::string(dopas::ESaveRefused(path, dopas::ESaveRefused::Why::TooLargeInPlace).what()));
+    EXPECT_EQ(fs::file_size(path), dopas::kInPlaceCeiling + 1);
+    std::string start(5, '\0');
+    std::ifstream(path, std::ios::binary).read(start.data(), 5);
+    EXPECT_EQ(start, "start");
+    EXPECT_EQ(Journals(), Lines{});
+}
+
+// A link in a sticky folder that everyone may write (such as /tmp) is
+// followed only where the kernel follows it with protected_symlinks on: a
+// link of the user's own or of the folder's owner. Another user's link, to
+// a file of the user's, dangling towards a file the save would create, or
+// to a folder on the way, is refused with the kernel's reason, and nothing
+// is written or made.
+TEST_F(AtomicWriteTest, LinksInAStickyFolderAreFollowedOnlyAsTheKernelWould) {
+    if (::geteuid() != 0) GTEST_SKIP() << "links of other users need root";
+    ASSERT_EQ(::chmod(dir_.Path().c_str(), 0755), 0);
+    fs::create_directory(dir_.File("home"));
+    const std::string notes = dir_.Write("home/notes.txt", "the user's notes");
+    const struct Case {
+        const char* what;
+        uid_t linkOwner, folderOwner;
+        std::string to;    // where the link points
+        std::string below; // what the save's path adds after the link
+        std::string written;
+        bool followed;
+    } cases[] = {
+        {"another user's link to the user's file", 5002, 0, notes, "", notes, false},
+        {"another user's dangling link", 5002, 0, dir_.File("home/.bash_login"), "", dir_.File("home/.bash_login"),
+         false},
+        {"another user's link to a folder on the way", 5002, 0, dir_.File("home"), "/notes.txt", notes, false},
+        {"the user's own link", 0, 0, notes, "", notes, true},
+        {"the folder owner's link", 5003, 5003, notes, "", notes, true},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string sticky = dir_.File("tmp" + std::to_string(++index));
+        fs::create_directory(sticky);
+        ASSERT_EQ(::chown(sticky.c_str(), c.folderOwner, c.folderOwner), 0);
+        ASSERT_EQ(::chmod(sticky.c_str(), 01777), 0);
+        const std::string link = sticky + "/wynik.txt";
+        fs::create_symlink(c.to, link);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+        std::ofstream(notes, std::ios::binary) << "the user's notes";
+        const std::string path = link + c.below;
+        EXPECT_EQ(Outcome([&] { dopas::WriteBytes(path, "saved"); }),
+                  c.followed ? "ok" : CreateError(path, std::strerror(EACCES)));
+        EXPECT_TRUE(fs::is_symlink(link));
+        if (c.followed) {
+            EXPECT_EQ(TempDir::Read(c.written), "saved");
+        } else if (c.written == notes) {
+            EXPECT_EQ(TempDir::Read(notes), "the user's notes");
+        } else {
+            EXPECT_FALSE(fs::exists(c.written));
+        }
+        EXPECT_EQ(EntriesOf(sticky), Lines{"wynik.txt"});
+    }
 }
 
 }  // namespace

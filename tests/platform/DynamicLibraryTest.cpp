@@ -113,10 +113,12 @@ TEST(DynamicLibrary, SearchesAbsoluteFoldersOfTheSearchPath) {
 }
 
 // A library is loaded only from a file and folder owned by root or the
-// user and writable by nobody else: a planted one is passed over as if it
-// were missing, wherever it lies (beside the program or in a folder of
-// LD_LIBRARY_PATH), and so is a link to one.
-TEST(DynamicLibrary, APlantedLibraryIsPassedOver) {
+// user and writable by nobody else: a planted one is passed over wherever
+// it lies (beside the program or in a folder of LD_LIBRARY_PATH), and so is
+// a link to one. The library says which file it passed over and why, so
+// that a file found is never reported as missing.
+TEST(DynamicLibrary, APlantedLibraryIsPassedOverWithItsReason) {
+    using dopas::LibraryRefusal;
     const TempDir folder;
     ASSERT_TRUE(CopyTheMathsLibraryInto(folder));
     const fs::path dir = folder.Path();
@@ -129,24 +131,32 @@ TEST(DynamicLibrary, APlantedLibraryIsPassedOver) {
     struct Case {
         const char* what;
         fs::perms folder, file;
-        bool trusted;
+        LibraryRefusal why;
     };
     const Case cases[] = {
-        {"the user's own, writable by the user only", safeFolder, safeFile, true},
-        {"a folder all may write (1777)", fs::perms::all | fs::perms::sticky_bit, safeFile, false},
-        {"a folder the group may write", safeFolder | fs::perms::group_write, safeFile, false},
-        {"a file others may write", safeFolder, safeFile | fs::perms::others_write, false},
-        {"a file the group may write", safeFolder, safeFile | fs::perms::group_write, false},
+        {"the user's own, writable by the user only", safeFolder, safeFile, LibraryRefusal::None},
+        {"a folder all may write (1777)", fs::perms::all | fs::perms::sticky_bit, safeFile,
+         LibraryRefusal::FolderWritable},
+        {"a folder the group may write", safeFolder | fs::perms::group_write, safeFile, LibraryRefusal::FolderWritable},
+        {"a file others may write", safeFolder, safeFile | fs::perms::others_write, LibraryRefusal::FileWritable},
+        {"a file the group may write", safeFolder, safeFile | fs::perms::group_write, LibraryRefusal::FileWritable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::permissions(dir, c.folder);
         fs::permissions(library, c.file);
-        EXPECT_EQ(dopas::IsTrustedLibraryFile(library.string(), user), c.trusted);
-        EXPECT_EQ(DynamicLibrary("libdopas-copy.so", dir.string()).IsLoaded(), c.trusted);
+        std::string realPath;
+        EXPECT_EQ(dopas::CheckLibraryFile(library.string(), user, &realPath), c.why);
+        EXPECT_EQ(realPath, library.string());
+        const DynamicLibrary beside("libdopas-copy.so", dir.string());
+        EXPECT_EQ(beside.IsLoaded(), c.why == LibraryRefusal::None);
+        EXPECT_EQ(beside.PassedOver().why, c.why);
+        if (c.why != LibraryRefusal::None) {
+            EXPECT_EQ(beside.PassedOver().path, library.string());
+        }
         const ScopedEnv searchPath("LD_LIBRARY_PATH", dir.c_str());
         ASSERT_TRUE(searchPath.Ok());
-        EXPECT_EQ(DynamicLibrary("libdopas-copy.so", "/nonexistent").IsLoaded(), c.trusted);
+        EXPECT_EQ(DynamicLibrary("libdopas-copy.so", "/nonexistent").PassedOver().why, c.why);
     }
 
     // Owned by another user than root or the one running: passed over.
@@ -155,18 +165,35 @@ TEST(DynamicLibrary, APlantedLibraryIsPassedOver) {
     // As root the file is given to "nobody"; otherwise it is read as if by
     // a third user.
     ASSERT_TRUE(dopas::test::GiveToOrdinaryUser(library.string()));
-    EXPECT_FALSE(dopas::IsTrustedLibraryFile(library.string(), user == 0 ? 0 : user + 1));
+    EXPECT_EQ(dopas::CheckLibraryFile(library.string(), user == 0 ? 0 : user + 1), LibraryRefusal::FileOwner);
     if (user == 0) {
+        ASSERT_TRUE(dopas::test::GiveToOrdinaryUser(dir.string()));
+        EXPECT_EQ(dopas::CheckLibraryFile(library.string(), 0), LibraryRefusal::FileOwner);
         ASSERT_EQ(::chown(library.c_str(), 0, 0), 0);
+        EXPECT_EQ(dopas::CheckLibraryFile(library.string(), 0), LibraryRefusal::FolderOwner);
+        ASSERT_EQ(::chown(dir.c_str(), 0, 0), 0);
     }
-    // A link in a safe folder to a library in an unsafe one.
+    // A link in a safe folder to a library in an unsafe one: the library's
+    // own folder is what counts.
     const fs::path unsafe = dir / "unsafe";
     fs::create_directory(unsafe);
     fs::permissions(unsafe, fs::perms::all);
     fs::copy_file(library, unsafe / "libdopas-real.so");
     fs::create_symlink(unsafe / "libdopas-real.so", dir / "libdopas-link.so");
-    EXPECT_FALSE(DynamicLibrary("libdopas-link.so", dir.string()).IsLoaded());
-    EXPECT_FALSE(dopas::IsTrustedLibraryFile((dir / "libdopas-missing.so").string(), user));
+    const DynamicLibrary linked("libdopas-link.so", dir.string());
+    EXPECT_FALSE(linked.IsLoaded());
+    EXPECT_EQ(linked.PassedOver().why, LibraryRefusal::FolderWritable);
+    EXPECT_EQ(linked.PassedOver().path, (unsafe / "libdopas-real.so").string());
+    // A folder, and a file the loader cannot load, are found but not used;
+    // nothing at all is missing.
+    fs::create_directory(dir / "libdopas-folder.so");
+    EXPECT_EQ(DynamicLibrary("libdopas-folder.so", dir.string()).PassedOver().why, LibraryRefusal::NotOrdinaryFile);
+    std::ofstream(dir / "libdopas-text.so") << "not a library";
+    const DynamicLibrary text("libdopas-text.so", dir.string());
+    EXPECT_EQ(text.PassedOver().why, LibraryRefusal::LoadFailed);
+    EXPECT_NE(text.PassedOver().loadError.find("libdopas-text.so"), std::string::npos) << text.PassedOver().loadError;
+    EXPECT_EQ(dopas::CheckLibraryFile((dir / "libdopas-missing.so").string(), user), LibraryRefusal::Missing);
+    EXPECT_EQ(DynamicLibrary("libdopas-missing.so", dir.string()).PassedOver().why, LibraryRefusal::Missing);
 }
 
 // The folders of the loader's configuration, read as ldconfig reads them.

@@ -5,7 +5,9 @@
 #include "fit/DegreeTableFixture.h"
 #include "fit/IntervalsFixture.h"
 #include "fit/ResidualsFixture.h"
+#include "support/KilledRewrite.h"
 #include "support/NistSet.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <sys/mount.h>
@@ -87,6 +89,32 @@ TEST_F(DopasFit, PrintsTheResultTextInEitherLayout) {
     const Outcome alt = Run("--layout alternating --separator . 1 " + alternating);
     EXPECT_EQ(alt.exitCode, 0);
     EXPECT_EQ(Lines(alt.out), kExampleText);
+}
+
+// dopas-fit reads, writes and removes nothing of the save journal: the
+// record of a rewrite cut short, and the torn file itself, stay as they are
+// whatever the command does, even when it reads that very file.
+TEST_F(DopasFit, LeavesTheSaveJournalAlone) {
+    const TempDir state;
+    const ScopedEnv stateHome("XDG_STATE_HOME", state.Path().c_str());
+    std::string previous, replacement;
+    for (int i = 0; i < 20000; ++i) previous += std::to_string(i % 7) + "\r\n";
+    for (int i = 0; i < 200000; ++i) replacement += std::to_string(i % 5) + ".5\r\n";
+    const std::string data = dir_.File("data.txt");
+    const auto record = dopas::test::KilledRewrite(data, dir_.File("second-name.txt"), previous, replacement);
+    ASSERT_TRUE(record) << "no kill caught a rewrite in place";
+    const std::string torn = replacement.substr(0, 3000) + previous.substr(3000);
+    dopas::test::WriteInPlace(data, torn);
+    const std::string kept = TempDir::Read(*record);
+    const std::string environment = "LC_ALL=C.UTF-8 XDG_STATE_HOME='" + state.Path() + "'";
+    for (const std::string& arguments :
+         std::vector<std::string>{"--version", "--separator . 1 " + data, "--accurate 2 " + data, "1 -"}) {
+        SCOPED_TRACE(arguments);
+        Run(arguments, environment, "printf '1\\n2\\n3\\n4\\n' | ");
+        EXPECT_EQ(TempDir::Read(data), torn);
+        EXPECT_EQ(TempDir::Read(*record), kept);
+        EXPECT_EQ(EntriesOf(dopas::SaveJournalFolder()), std::vector<std::string>{fs::path(*record).filename()});
+    }
 }
 
 TEST_F(DopasFit, SeparatorFromTheOptionOrTheLocale) {

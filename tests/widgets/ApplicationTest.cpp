@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
 #include <new>
 
 #include "platform/Errors.h"
@@ -37,6 +39,25 @@ TEST_F(ApplicationTest, WhatEscapesAnEventOrAConnectedHandlerIsReportedOnceAndTh
          QStringLiteral("Nie można otworzyć pliku ą.")},
         {"final punctuation kept", [] { throw dopas::Exception("Błąd!"); }, QStringLiteral("Błąd!")},
         {"out of memory", [] { throw std::bad_alloc(); }, QStringLiteral("Out of memory.")},
+        {"a rewrite in place without a journal folder",
+         [] { throw dopas::ESaveRefused("/d/x.txt", dopas::ESaveRefused::Why::CopyFolderUnusable, "/s/saves", ENOTDIR); },
+         QStringLiteral("Cannot create file \"/d/x.txt\". Nie można bezpiecznie zapisać pliku w miejscu: nie da się "
+                        "odłożyć jego poprzedniej treści do folderu \"/s/saves\" (%1)")
+             .arg(QString::fromUtf8(std::strerror(ENOTDIR)))},
+        {"a rewrite in place with a journal folder not the user's own",
+         [] { throw dopas::ESaveRefused("/d/x.txt", dopas::ESaveRefused::Why::CopyFolderNotPrivate, "/s/saves"); },
+         QStringLiteral("Cannot create file \"/d/x.txt\". Nie można bezpiecznie zapisać pliku w miejscu: folder "
+                        "\"/s/saves\", do którego program odkłada poprzednią treść pliku, nie jest własnym folderem "
+                        "użytkownika z prawami 0700 (jest dowiązaniem, należy do kogoś innego albo mają do niego "
+                        "dostęp inni)")},
+        {"a rewrite in place of too large a file",
+         [] { throw dopas::ESaveRefused("/d/x.txt", dopas::ESaveRefused::Why::TooLargeInPlace); },
+         QStringLiteral("Cannot create file \"/d/x.txt\". Nie można bezpiecznie zapisać pliku w miejscu: plik albo "
+                        "jego nowa treść ma ponad 256 MiB.")},
+        {"a save while another holds the file",
+         [] { throw dopas::ESaveRefused("/d/x.txt", dopas::ESaveRefused::Why::Busy); },
+         QStringLiteral("Cannot create file \"/d/x.txt\". Ten plik zapisuje właśnie inny program albo inne okno tego "
+                        "programu; spróbuj ponownie za chwilę.")},
         {"not a std::exception", [] { throw 42; }, QString()},
         {"silent abort", [] { throw dopas::EAbort(); }, std::nullopt},
     };
