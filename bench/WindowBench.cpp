@@ -34,11 +34,11 @@
 #include "config/Settings.h"
 #include "fit/PlotData.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/PointModel.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Memory.h"
 #include "platform/NumberText.h"
 #include "widgets/ScrollBar.h"
-#include "widgets/StringGrid.h"
 
 namespace {
 
@@ -66,6 +66,7 @@ T* Find(QWidget* root, const char* name) {
 struct Program {
     QTemporaryDir dir;
     dopas::fit::PlotData plot;
+    dopas::FolderMemory folders;
     std::unique_ptr<dopas::config::Settings> settings;
     std::unique_ptr<dopas::MainWindow> main;
     std::unique_ptr<dopas::ChartWindow> chart;
@@ -76,17 +77,19 @@ struct Program {
         const std::string exeDir = dir.path().toStdString() + "/";
         settings = std::make_unique<dopas::config::Settings>(exeDir);
         settings->WriteVersionCheck(false);
-        main = std::make_unique<dopas::MainWindow>(*settings, plot, exeDir);
+        main = std::make_unique<dopas::MainWindow>(*settings, plot, folders, exeDir);
         main->Start();
-        chart = std::make_unique<dopas::ChartWindow>(plot);
+        chart = std::make_unique<dopas::ChartWindow>(plot, folders);
         main->show();
-        main->ApplyPointCount(kPoints);
-        auto* grid = Find<dopas::StringGrid>(main.get(), "pointGrid");
+        // The points typed into the grid's cells.
+        auto* points = main->findChild<dopas::PointModel*>(QStringLiteral("pointModel"));
+        points->SetCount(kPoints);
         const char separator = dopas::SystemDecimalSeparator();
         for (int i = 0; i < kPoints; ++i) {
             const double x = static_cast<double>(i) / (kPoints - 1);
-            grid->SetCell(i + 1, 1, QString::fromStdString(dopas::FloatToStr(x, separator)));
-            grid->SetCell(i + 1, 2, QString::fromStdString(dopas::FloatToStr(std::sin(6 * x) + 0.01 * ((i * 37) % 11), separator)));
+            const double y = std::sin(6 * x) + 0.01 * ((i * 37) % 11);
+            points->setData(points->index(0, i), QString::fromStdString(dopas::FloatToStr(x, separator)));
+            points->setData(points->index(1, i), QString::fromStdString(dopas::FloatToStr(y, separator)));
         }
         Settle();
     }
