@@ -154,7 +154,10 @@ PointTable* MainWindow::BuildControls(FolderMemory& folders) {
     navyText.setColor(QPalette::WindowText, kNavy);
     headingLabel_->setPalette(navyText);
 
-    QFrame* countFrame = NewPanel(this, QRect(16, 40, 161, 97));
+    // The count's controls come first in the window, as in its tab order.
+    auto* points = new PointModel(this);
+    points->setObjectName(QStringLiteral("pointModel"));
+    countPanel_ = new CountPanel(NewPanel(this, QRect(16, 40, 161, 97)), *points);
 
     resultCaption_ = NewLabel(this, QStringLiteral("Postać wielomianu aproksymujacego :"), 192, 43);
     resultCaption_->setFont(WindowsFont(QStringLiteral("Arial"), 13, true));
@@ -198,8 +201,7 @@ PointTable* MainWindow::BuildControls(FolderMemory& folders) {
     pointGrid_->setObjectName(QStringLiteral("pointGrid"));
     pointGrid_->setGeometry(16, 280, 569, 82);
     Caption(gridCaption_, pointGrid_);
-    auto* table = new PointTable(pointGrid_, this, settings_, saveDialog_, folders);
-    countPanel_ = new CountPanel(countFrame, table->Model());
+    auto* table = new PointTable(pointGrid_, *points, this, settings_, saveDialog_, folders);
 
     countPanel_->ChainTabOrder(pointGrid_);
     QWidget::setTabOrder(pointGrid_, chartButton_);

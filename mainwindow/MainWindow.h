@@ -116,7 +116,7 @@ private:
     void ClearCheck();
 
     bool CheckForUpdate(int flag);
-    // Builds the controls and the point table over the grid.
+    // Builds the controls, the point model and the point table over the grid.
     PointTable* BuildControls(FolderMemory& folders);
     void BuildMenus();
     void ConnectHandlers();

@@ -70,11 +70,11 @@ void Notice(QWidget* owner, const QString& text, MsgIcon icon = MsgIcon::Informa
 
 }  // namespace
 
-PointTable::PointTable(StringGrid* grid, QWidget* window, config::Settings& settings, FileDialog& saveDialog,
-                       FolderMemory& folders)
+PointTable::PointTable(StringGrid* grid, PointModel& model, QWidget* window, config::Settings& settings,
+                       FileDialog& saveDialog, FolderMemory& folders)
     : QObject(window),
       grid_(grid),
-      model_(new PointModel(this)),
+      model_(&model),
       window_(window),
       settings_(settings),
       saveDialog_(saveDialog),
@@ -87,7 +87,6 @@ PointTable::PointTable(StringGrid* grid, QWidget* window, config::Settings& sett
                     QStringLiteral("csv"), folders),
       gridHeight_(grid->height()) {
     setObjectName(QStringLiteral("pointTable"));
-    model_->setObjectName(QStringLiteral("pointModel"));
     grid_->setModel(model_);
     editTriggers_ = grid_->editTriggers();
     BuildMenu();

@@ -43,8 +43,8 @@ public:
     // Ctrl+S) and takes files dropped on it. `saveDialog` is shared with the
     // result export, so each offers the name last chosen in either; the
     // other dialogs start in the folder `folders` remembers.
-    PointTable(StringGrid* grid, QWidget* window, config::Settings& settings, FileDialog& saveDialog,
-               FolderMemory& folders);
+    PointTable(StringGrid* grid, PointModel& model, QWidget* window, config::Settings& settings,
+               FileDialog& saveDialog, FolderMemory& folders);
 
     PointModel& Model() { return *model_; }
     Texts PointTexts() const { return model_->PointTexts(); }

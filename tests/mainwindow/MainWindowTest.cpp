@@ -194,6 +194,24 @@ TEST_F(MainWindowTest, TheWindowStartsWithTwoPointsDegreeOneAndNoChart) {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Dopasowik v1.5.7.2"));
 }
 
+// The keyboard starts at the point count and goes round the window in the
+// order of its panels (Ctrl+Tab leaves the grid; "Wykres" is disabled).
+TEST_F(MainWindowTest, TheTabOrderStartsAtThePointCount) {
+    StartWithoutCheck();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const std::vector<QWidget*> order = {Bar("pointCountBar"), Bar("degreeBar"), Grid(), Button("computeButton"),
+                                         Button("aboutButton"), Button("settingsButton"), ResultBox(),
+                                         Bar("pointCountBar")};
+    EXPECT_EQ(QApplication::focusWidget(), order[0]);
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        const bool inGrid = QApplication::focusWidget() == Grid();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, inGrid ? Qt::ControlModifier : Qt::NoModifier);
+        EXPECT_EQ(QApplication::focusWidget(), order[i]) << "after tab " << i;
+    }
+}
+
 // The point count, the degree and the grid move together by the rules of
 // the scroll bars; each step is checked against every invariant.
 TEST_F(MainWindowTest, PointCountAndDegreeKeepTheTableInLine) {
