@@ -10,13 +10,18 @@
 //  - Memory: resident size after start and after ten Oblicz at degree 999
 //    with their checks;
 //  - QuickPresses: processor time the whole program uses for ten presses
-//    of "Oblicz" 100 ms apart at degree 330 until all work has ended.
+//    of "Oblicz" 100 ms apart at degree 330 until all work has ended;
+//  - PasteOneLine: "Wklej" of 50 MB of blank-separated numbers on one line
+//    (about 4.2 million points, of which the table takes 1000): the time to
+//    the notice and the most resident memory the paste adds.
 // Run with QT_QPA_PLATFORM=offscreen (the default here).
 
 #include <benchmark/benchmark.h>
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QAction>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -50,6 +55,18 @@ double ResidentMegabytes() {
     statm >> pages >> resident;
     return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
+
+// The most resident memory since the last ResetPeak, in MB.
+double PeakMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    double kilobytes = 0;
+    while (status >> key && key != "VmHWM:") status.ignore(1 << 10, '\n');
+    status >> kilobytes;
+    return kilobytes / 1024.0;
+}
+
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 double ProcessSeconds() {
     timespec t{};
@@ -185,11 +202,32 @@ void QuickPresses(benchmark::State& state) {
     }
 }
 
+void PasteOneLine(benchmark::State& state) {
+    Program program;
+    std::string line;
+    while (line.size() < 50'000'000) line += std::to_string(10000 + line.size() % 90000) + " 67890 ";
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(line));
+    line = std::string();
+    // The notice of the points left out is answered at once.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    answer.start(1);
+    for (auto _ : state) {
+        ResetPeak();
+        const double before = ResidentMegabytes();
+        Find<QAction>(program.main.get(), "pastePointsAction")->trigger();
+        state.counters["peak_added_MB"] = PeakMegabytes() - before;
+    }
+}
+
 }  // namespace
 
 BENCHMARK(ObliczToResult)->Arg(2)->Arg(999)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(EventLoopDuringOblicz)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(Memory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(QuickPresses)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(PasteOneLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -259,7 +259,8 @@ void PointTable::pastePoints() {
     if (text.isEmpty()) return;
     grid_->CommitEdit();
     const char separator = SystemDecimalSeparator();
-    const std::string bytes = text.toStdString();
+    const QByteArray utf8 = text.toUtf8();
+    const std::string_view bytes(utf8.constData(), static_cast<std::size_t>(utf8.size()));
     io::ColumnPoints points;
     if (io::IsSingleValue(bytes)) {
         // A text longer than a cell takes is never put into one.
