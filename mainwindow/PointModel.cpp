@@ -148,7 +148,9 @@ void PointModel::ClearTexts(const QString& what) {
     });
 }
 
-void PointModel::PutText(int point, Axis axis, const QString& text) { Edit(QStringLiteral("Wklej"), point, axis, text); }
+void PointModel::PutText(int point, Axis axis, const QString& text) {
+    Edit(QStringLiteral("Wklej"), point, axis, text);
+}
 
 // ---------------------------------------------------------------------------
 // The table as the grid shows it.

@@ -243,7 +243,8 @@ void PointTable::copyPoints() {
     QString text;
     for (int col = left; col <= right; ++col) {
         QStringList cells;
-        for (int row = top; row <= bottom; ++row) cells << model_->Text(col, row == kXRow ? PointModel::kX : PointModel::kY);
+        for (int row = top; row <= bottom; ++row)
+            cells << model_->Text(col, row == kXRow ? PointModel::kX : PointModel::kY);
         text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
     }
     QGuiApplication::clipboard()->setText(text);

@@ -28,8 +28,9 @@ protected:
         const auto* key = static_cast<QKeyEvent*>(event);
         static const QRegularExpression kSeveralCells(QStringLiteral("[\\t\\r\\n]"));
         // The clipboard's text is looked at where it lies, not copied: it may be long.
-        const bool severalCellsPasted = event->type() == QEvent::ShortcutOverride && key->matches(QKeySequence::Paste) &&
-                                        QStringView(QGuiApplication::clipboard()->text()).trimmed().contains(kSeveralCells);
+        const bool severalCellsPasted =
+            event->type() == QEvent::ShortcutOverride && key->matches(QKeySequence::Paste) &&
+            QStringView(QGuiApplication::clipboard()->text()).trimmed().contains(kSeveralCells);
         const bool controlTab = event->type() == QEvent::KeyPress && (key->modifiers() & Qt::ControlModifier) &&
                                 (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab);
         if (!severalCellsPasted && !controlTab) return false;
