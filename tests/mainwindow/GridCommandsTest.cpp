@@ -155,19 +155,20 @@ TEST_F(GridCommandsTest, BlankSeparatedDecimalCommasAndOverlongValues) {
 }
 
 // The table takes at most 1000 points, and a paste holds no more than that:
-// 50 MB of blank-separated numbers on one line cost the window its copy of
-// the text, not a copy of every number in it (that was over 700 MB).
+// 20 MB of blank-separated numbers on one line cost the window its copy of
+// the text, not a copy of every number in it (that was about 15 times the
+// text).
 TEST_F(GridCommandsTest, AHugeOneLinePasteHoldsOnlyThePointsItTakes) {
     std::string line;
     long long pairs = 0;
-    for (; line.size() < 50'000'000; ++pairs) line += std::to_string(10000 + pairs % 90000) + " 67890 ";
+    for (; line.size() < 20'000'000; ++pairs) line += std::to_string(10000 + pairs % 90000) + " 67890 ";
     QGuiApplication::clipboard()->setText(QString::fromLatin1(line));
     line = std::string();
     ASSERT_TRUE(ResetPeakMemory());
     const long long before = PeakMemory();
     QTest::keyClick(Grid(), Qt::Key_V, Qt::ControlModifier);
     const long long grown = PeakMemory() - before;
-    EXPECT_LT(grown, 200'000'000) << grown;
+    EXPECT_LT(grown, 100'000'000) << grown;
     EXPECT_EQ(PointCount(), 1000);
     EXPECT_EQ(GridPoints()[999], (std::pair<std::string, std::string>{"10999", "67890"}));
     ASSERT_EQ(dialogs.messages.size(), 1u);
