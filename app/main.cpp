@@ -18,7 +18,7 @@
 #include "platform/Memory.h"
 #include "platform/AtomicWrite.h"
 #include "widgets/Application.h"
-#include "widgets/Dialogs.h"
+#include "widgets/FileDialog.h"
 #include "widgets/Glyphs.h"
 
 namespace {
@@ -105,14 +105,13 @@ int main(int argc, char** argv) {
         // executable), over the system's read-only defaults.
         dopas::config::Settings settings(
             dopas::config::FindSettingsFiles(exeDir, dopas::config::CurrentEnvironment()));
-        // The file dialogs start in the folder last used, kept in the
-        // user's settings (installed while it lives).
-        dopas::SettingsFolderMemory folderMemory(settings);
-        dopas::SetFolderMemory(&folderMemory);
+        // The windows' file dialogs start in the folder last used, kept in
+        // the user's settings.
+        dopas::FolderMemory folders(settings);
         dopas::fit::PlotData plot;
-        dopas::MainWindow mainWindow(settings, plot, exeDir);
+        dopas::MainWindow mainWindow(settings, plot, folders, exeDir);
         if (!mainWindow.Start()) return 0;  // the version check ends the program
-        dopas::ChartWindow chartWindow(plot);
+        dopas::ChartWindow chartWindow(plot, folders);
         // Only closing the main window ends the program.
         chartWindow.setAttribute(Qt::WA_QuitOnClose, false);
         QObject::connect(&mainWindow, &dopas::MainWindow::chartRequested, &chartWindow,

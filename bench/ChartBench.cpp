@@ -22,13 +22,14 @@ constexpr int kCurveSamples = 102;
 // A chart window at a typical desktop size, filled as a computation fills it.
 struct FilledWindow {
     dopas::fit::PlotData plot;
+    dopas::FolderMemory folders;
     std::unique_ptr<dopas::ChartWindow> form;
 };
 
 std::unique_ptr<FilledWindow> Filled() {
     BenchApplication("ChartBench");
     auto filled = std::make_unique<FilledWindow>();
-    filled->form = std::make_unique<dopas::ChartWindow>(filled->plot);
+    filled->form = std::make_unique<dopas::ChartWindow>(filled->plot, filled->folders);
     dopas::ChartWindow* form = filled->form.get();
     form->resize(1280, 1000);
     form->show();

@@ -10,13 +10,18 @@
 //  - Memory: resident size after start and after ten Oblicz at degree 999
 //    with their checks;
 //  - QuickPresses: processor time the whole program uses for ten presses
-//    of "Oblicz" 100 ms apart at degree 330 until all work has ended.
+//    of "Oblicz" 100 ms apart at degree 330 until all work has ended;
+//  - PasteOneLine: "Wklej" of 50 MB of blank-separated numbers on one line
+//    (about 4.2 million points, of which the table takes 1000): the time to
+//    the notice and the most resident memory the paste adds.
 // Run with QT_QPA_PLATFORM=offscreen (the default here).
 
 #include <benchmark/benchmark.h>
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QAction>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -34,11 +39,11 @@
 #include "config/Settings.h"
 #include "fit/PlotData.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/PointModel.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Memory.h"
 #include "platform/NumberText.h"
 #include "widgets/ScrollBar.h"
-#include "widgets/StringGrid.h"
 
 namespace {
 
@@ -50,6 +55,18 @@ double ResidentMegabytes() {
     statm >> pages >> resident;
     return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
+
+// The most resident memory since the last ResetPeak, in MB.
+double PeakMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    double kilobytes = 0;
+    while (status >> key && key != "VmHWM:") status.ignore(1 << 10, '\n');
+    status >> kilobytes;
+    return kilobytes / 1024.0;
+}
+
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 double ProcessSeconds() {
     timespec t{};
@@ -66,6 +83,7 @@ T* Find(QWidget* root, const char* name) {
 struct Program {
     QTemporaryDir dir;
     dopas::fit::PlotData plot;
+    dopas::FolderMemory folders;
     std::unique_ptr<dopas::config::Settings> settings;
     std::unique_ptr<dopas::MainWindow> main;
     std::unique_ptr<dopas::ChartWindow> chart;
@@ -76,17 +94,19 @@ struct Program {
         const std::string exeDir = dir.path().toStdString() + "/";
         settings = std::make_unique<dopas::config::Settings>(exeDir);
         settings->WriteVersionCheck(false);
-        main = std::make_unique<dopas::MainWindow>(*settings, plot, exeDir);
+        main = std::make_unique<dopas::MainWindow>(*settings, plot, folders, exeDir);
         main->Start();
-        chart = std::make_unique<dopas::ChartWindow>(plot);
+        chart = std::make_unique<dopas::ChartWindow>(plot, folders);
         main->show();
-        main->ApplyPointCount(kPoints);
-        auto* grid = Find<dopas::StringGrid>(main.get(), "pointGrid");
+        // The points typed into the grid's cells.
+        auto* points = main->findChild<dopas::PointModel*>(QStringLiteral("pointModel"));
+        points->SetCount(kPoints);
         const char separator = dopas::SystemDecimalSeparator();
         for (int i = 0; i < kPoints; ++i) {
             const double x = static_cast<double>(i) / (kPoints - 1);
-            grid->SetCell(i + 1, 1, QString::fromStdString(dopas::FloatToStr(x, separator)));
-            grid->SetCell(i + 1, 2, QString::fromStdString(dopas::FloatToStr(std::sin(6 * x) + 0.01 * ((i * 37) % 11), separator)));
+            const double y = std::sin(6 * x) + 0.01 * ((i * 37) % 11);
+            points->setData(points->index(0, i), QString::fromStdString(dopas::FloatToStr(x, separator)));
+            points->setData(points->index(1, i), QString::fromStdString(dopas::FloatToStr(y, separator)));
         }
         Settle();
     }
@@ -182,11 +202,32 @@ void QuickPresses(benchmark::State& state) {
     }
 }
 
+void PasteOneLine(benchmark::State& state) {
+    Program program;
+    std::string line;
+    while (line.size() < 50'000'000) line += std::to_string(10000 + line.size() % 90000) + " 67890 ";
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(line));
+    line = std::string();
+    // The notice of the points left out is answered at once.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    answer.start(1);
+    for (auto _ : state) {
+        ResetPeak();
+        const double before = ResidentMegabytes();
+        Find<QAction>(program.main.get(), "pastePointsAction")->trigger();
+        state.counters["peak_added_MB"] = PeakMegabytes() - before;
+    }
+}
+
 }  // namespace
 
 BENCHMARK(ObliczToResult)->Arg(2)->Arg(999)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(EventLoopDuringOblicz)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(Memory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(QuickPresses)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(PasteOneLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -34,9 +34,9 @@ constexpr int kStatusBarHeight = 19;
 
 }  // namespace
 
-ChartWindow::ChartWindow(fit::PlotData& plot, QWidget* parent)
+ChartWindow::ChartWindow(fit::PlotData& plot, FolderMemory& folders, QWidget* parent)
     : QWidget(parent, Qt::Window),
-      savePictureDialog_(FileDialog::Kind::Save, ChartFileFilter(), QStringLiteral("bmp")) {
+      savePictureDialog_(FileDialog::Kind::Save, ChartFileFilter(), QStringLiteral("bmp"), folders) {
     setObjectName(QStringLiteral("chartWindow"));
     setWindowTitle(QStringLiteral("Wykres"));
     setFont(WindowsFont(QStringLiteral("MS Sans Serif"), 11));

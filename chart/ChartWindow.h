@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "widgets/Dialogs.h"
+#include "widgets/FileDialog.h"
 
 class QAction;
 class QCustomPlot;
@@ -31,7 +31,9 @@ class FunctionChart;
 class ChartWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit ChartWindow(fit::PlotData& plot, QWidget* parent = nullptr);
+    // `folders`: where the picture's file dialog starts, shared with the
+    // other windows' dialogs.
+    ChartWindow(fit::PlotData& plot, FolderMemory& folders, QWidget* parent = nullptr);
     ~ChartWindow() override;
 
     // Shows the window and brings it to the front, restoring it when it is

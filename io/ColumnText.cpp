@@ -32,16 +32,27 @@ struct Field {
     bool quoted = false;
 };
 
+// Hands each blank-separated field of the line to `take`, in order, while
+// it returns true; false when `take` stopped it.
+template <typename Take>
+bool ForEachBlankField(std::string_view line, Take take) {
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && IsBlank(line[i])) ++i;
+        const std::size_t start = i;
+        while (i < line.size() && !IsBlank(line[i])) ++i;
+        if (i > start && !take(line.substr(start, i - start))) return false;
+    }
+    return true;
+}
+
 std::vector<Field> Fields(std::string_view line, ColumnSeparator separator) {
     std::vector<Field> fields;
     if (separator == ColumnSeparator::Blanks) {
-        std::size_t i = 0;
-        while (i < line.size()) {
-            while (i < line.size() && IsBlank(line[i])) ++i;
-            const std::size_t start = i;
-            while (i < line.size() && !IsBlank(line[i])) ++i;
-            if (i > start) fields.push_back({std::string(line.substr(start, i - start)), false});
-        }
+        ForEachBlankField(line, [&fields](std::string_view text) {
+            fields.push_back({std::string(text), false});
+            return true;
+        });
         return fields;
     }
     const char stop = separator == ColumnSeparator::Tab ? '\t' : separator == ColumnSeparator::Semicolon ? ';' : ',';
@@ -255,17 +266,24 @@ std::vector<std::string> ColumnFileLines(const std::vector<std::string>& xTexts,
     return lines;
 }
 
+// Field by field, holding only the points kept: a line of any length is
+// checked and counted whole in the memory of `maxPoints` points.
 ColumnPoints ReadPairsOfOneLine(std::string_view line, char gridSeparator, std::size_t maxPoints) {
     ColumnPoints points;
-    std::vector<std::string> values;
-    for (const Field& field : Fields(line, ColumnSeparator::Blanks)) {
-        auto number = Number(field, ColumnSeparator::Blanks, gridSeparator);
-        if (!number) return {};
-        values.push_back(std::move(*number));
-    }
-    if (values.size() < 4 || values.size() % 2 != 0) return {};
-    for (std::size_t k = 0; k < values.size(); k += 2)
-        AddPoint(points, std::move(values[k]), std::move(values[k + 1]), maxPoints);
+    std::size_t values = 0;
+    std::string x;
+    const bool allNumbers = ForEachBlankField(line, [&](std::string_view text) {
+        // A text longer than any number is none, and is not copied to be told so.
+        if (text.size() > kMaxNumberText) return false;
+        auto number = Number({std::string(text), false}, ColumnSeparator::Blanks, gridSeparator);
+        if (!number) return false;
+        if (++values % 2 == 1)
+            x = std::move(*number);
+        else
+            AddPoint(points, std::move(x), std::move(*number), maxPoints);
+        return true;
+    });
+    if (!allNumbers || values < 4 || values % 2 != 0) return {};
     return points;
 }
 

@@ -11,7 +11,7 @@
 #include "dialogs/StatisticsDialog.h"
 #include "mainwindow/MainWindow.h"
 #include "widgets/Application.h"
-#include "widgets/ScrollBar.h"
+#include "mainwindow/CountPanel.h"
 
 namespace dopas {
 
@@ -37,7 +37,7 @@ void MainWindow::showDegreeChoice() {
 }
 
 void MainWindow::chooseDegree(int degree) {
-    degreeBar_->SetPosition(degree);
+    countPanel_->SetDegree(degree);
     computeButton_->click();
 }
 

@@ -29,6 +29,8 @@
 #include "dialogs/StatisticsDialog.h"
 #include "fit/AccurateFit.h"
 #include "fit/TrustText.h"
+#include "mainwindow/Controls.h"
+#include "mainwindow/CountPanel.h"
 #include "mainwindow/PointTable.h"
 #include "mainwindow/ResultBox.h"
 #include "fit/PlotData.h"
@@ -36,9 +38,9 @@
 #include "platform/Memory.h"
 #include "platform/NumberText.h"
 #include "widgets/Application.h"
+#include "widgets/Dialogs.h"
 #include "widgets/Fonts.h"
 #include "widgets/Glyphs.h"
-#include "widgets/ScrollBar.h"
 #include "widgets/StringGrid.h"
 
 namespace dopas {
@@ -46,23 +48,7 @@ namespace dopas {
 namespace {
 
 const QString kHeading = QStringLiteral("%1 - metoda najmniejszych kwadratów").arg(QString::fromUtf8(config::kProductName));
-constexpr int kGridDesignHeight = 82;
 const QColor kNavy(0x00, 0x00, 0x80);
-
-QLabel* NewLabel(QWidget* parent, const QString& text, int left, int top, const char* name = nullptr) {
-    auto* label = new QLabel(text, parent);
-    if (name) label->setObjectName(QString::fromLatin1(name));
-    label->move(left, top);
-    label->adjustSize();
-    return label;
-}
-
-// A caption names the control below it for screen readers (without its
-// closing " :") and becomes its buddy.
-void Caption(QLabel* caption, QWidget* control) {
-    caption->setBuddy(control);
-    control->setAccessibleName(caption->text().chopped(2));
-}
 
 // A picture button is named for screen readers by its tool tip.
 void SetToolTip(QPushButton* button, const QString& toolTip) {
@@ -79,11 +65,6 @@ QFrame* NewPanel(QWidget* parent, const QRect& bounds) {
     panel->setMidLineWidth(0);
     panel->setGeometry(bounds);
     return panel;
-}
-
-void SetNumber(QLabel* label, int value) {
-    label->setText(QString::fromStdString(IntToStr(value)));
-    label->adjustSize();
 }
 
 // Writes the computation's output into the result box and the plot data as
@@ -137,13 +118,14 @@ QString WarningOf(const ReportCheck& check) {
 
 }  // namespace
 
-MainWindow::MainWindow(config::Settings& settings, fit::PlotData& plot, std::string exeDir, QWidget* parent)
+MainWindow::MainWindow(config::Settings& settings, fit::PlotData& plot, FolderMemory& folders, std::string exeDir,
+                       QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       settings_(settings),
       plot_(plot),
       exeDir_(std::move(exeDir)),
-      saveDialog_(FileDialog::Kind::Save, kTextFileFilter, QStringLiteral("txt")) {
+      saveDialog_(FileDialog::Kind::Save, kTextFileFilter, QStringLiteral("txt"), folders) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("%1 v%2").arg(QString::fromUtf8(config::kProductName),
                                                  QString::fromUtf8(config::kVersion)));
@@ -153,8 +135,7 @@ MainWindow::MainWindow(config::Settings& settings, fit::PlotData& plot, std::str
     setAutoFillBackground(true);
     statistics_ = new StatisticsDialog(this);
     statistics_->ShowNoFit();
-    BuildControls();
-    table_ = new PointTable(pointGrid_, this, settings_, saveDialog_);
+    table_ = BuildControls(folders);
     BuildMenus();
     ConnectHandlers();
     BuildDegreeChoice();
@@ -164,7 +145,7 @@ MainWindow::MainWindow(config::Settings& settings, fit::PlotData& plot, std::str
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::BuildControls() {
+PointTable* MainWindow::BuildControls(FolderMemory& folders) {
     headingLabel_ = new QLabel(kHeading, this);
     headingLabel_->setObjectName(QStringLiteral("headingLabel"));
     headingLabel_->setGeometry(16, 8, 569, 22);
@@ -174,28 +155,10 @@ void MainWindow::BuildControls() {
     navyText.setColor(QPalette::WindowText, kNavy);
     headingLabel_->setPalette(navyText);
 
-    countPanel_ = NewPanel(this, QRect(16, 40, 161, 97));
-    QLabel* pointCountCaption = NewLabel(countPanel_, QStringLiteral("Ilosc punktów funkcji :"), 16, 8);
-    pointCountLabel_ = NewLabel(countPanel_, QString(), 128, 8, "pointCountLabel");
-    pointCountBar_ = new ScrollBar(Qt::Horizontal, countPanel_);
-    pointCountBar_->setObjectName(QStringLiteral("pointCountBar"));
-    pointCountBar_->setGeometry(16, 24, 129, 16);
-    pointCountBar_->SetRange(2, fit::kMaxPoints);
-    pointCountBar_->SetPosition(2);
-    pointCountBar_->SetLargeChange(10);
-    pointCountBar_->SetSmallChange(1);
-    Caption(pointCountCaption, pointCountBar_);
-    QLabel* degreeCaption = NewLabel(countPanel_, QStringLiteral("Stopien wielomianu :"), 16, 48);
-    degreeLabel_ = NewLabel(countPanel_, QString(), 120, 48, "degreeLabel");
-    degreeBar_ = new ScrollBar(Qt::Horizontal, countPanel_);
-    degreeBar_->setObjectName(QStringLiteral("degreeBar"));
-    degreeBar_->setGeometry(16, 64, 129, 16);
-    // The maximum of the design; Start() sets the one that holds.
-    degreeBar_->SetRange(1, 100);
-    degreeBar_->SetPosition(1);
-    degreeBar_->SetLargeChange(1);
-    degreeBar_->SetSmallChange(1);
-    Caption(degreeCaption, degreeBar_);
+    // The count's controls come first in the window, as in its tab order.
+    auto* points = new PointModel(this);
+    points->setObjectName(QStringLiteral("pointModel"));
+    countPanel_ = new CountPanel(NewPanel(this, QRect(16, 40, 161, 97)), *points);
 
     resultCaption_ = NewLabel(this, QStringLiteral("Postać wielomianu aproksymujacego :"), 192, 43);
     resultCaption_->setFont(WindowsFont(QStringLiteral("Arial"), 13, true));
@@ -235,19 +198,19 @@ void MainWindow::BuildControls() {
     gridCaption_ = NewLabel(this, QStringLiteral("Punkty do obilczenia funkcji :"), 16, 264);
     gridCaption_->setFont(WindowsFont(QStringLiteral("Arial"), 12));
     gridCaption_->adjustSize();
-    pointGrid_ = new StringGrid(3, this);
+    pointGrid_ = new StringGrid(this);
     pointGrid_->setObjectName(QStringLiteral("pointGrid"));
-    pointGrid_->setGeometry(16, 280, 569, kGridDesignHeight);
-    pointGrid_->SetColCount(5);
+    pointGrid_->setGeometry(16, 280, 569, 82);
     Caption(gridCaption_, pointGrid_);
+    auto* table = new PointTable(pointGrid_, *points, this, settings_, saveDialog_, folders);
 
-    QWidget::setTabOrder(pointCountBar_, degreeBar_);
-    QWidget::setTabOrder(degreeBar_, pointGrid_);
+    countPanel_->ChainTabOrder(pointGrid_);
     QWidget::setTabOrder(pointGrid_, chartButton_);
     QWidget::setTabOrder(chartButton_, computeButton_);
     QWidget::setTabOrder(computeButton_, aboutButton_);
     QWidget::setTabOrder(aboutButton_, settingsButton_);
     QWidget::setTabOrder(settingsButton_, resultBox_);
+    return table;
 }
 
 void MainWindow::BuildMenus() {
@@ -272,8 +235,9 @@ void MainWindow::BuildMenus() {
 }
 
 void MainWindow::ConnectHandlers() {
-    connect(pointCountBar_, &ScrollBar::positionChanged, this, [this] { RunHandler([this] { pointCountChanged(); }); });
-    connect(degreeBar_, &ScrollBar::positionChanged, this, [this] { RunHandler([this] { degreeChanged(); }); });
+    // Every change of the point count or the degree disables "Wykres" until
+    // the next "Oblicz".
+    connect(countPanel_, &CountPanel::changed, this, [this] { chartButton_->setEnabled(false); });
     Connect(computeButton_, &QPushButton::clicked, this, [this] { compute(); });
     Connect(chartButton_, &QPushButton::clicked, this, [this] { emit chartRequested(); });
     Connect(aboutButton_, &QPushButton::clicked, this, [this] { showAbout(); });
@@ -281,13 +245,11 @@ void MainWindow::ConnectHandlers() {
     Connect(copyResultAction_, &QAction::triggered, this, [this] { copyResult(); });
     Connect(saveResultAction_, &QAction::triggered, this, [this] { saveResult(); });
     Connect(statisticsAction_, &QAction::triggered, this, [this] { showStatistics(); });
-    // The table asks for its point count through the scroll bar's rules,
-    // and new points leave the chart with the old ones until "Oblicz".
-    connect(table_, &PointTable::pointCountRequested, this, [this](int count) { ApplyPointCount(count); });
+    // New points leave the chart with the old ones until "Oblicz".
     connect(table_, &PointTable::pointsReplaced, this, [this] { chartButton_->setEnabled(false); });
     // The statistics describe the points of the last Oblicz: say when the
     // table no longer holds them.
-    connect(table_, &PointTable::changed, this, [this] { PointsChanged(); });
+    connect(&table_->Model(), &PointModel::changed, this, [this] { PointsChanged(); });
     // New points from a paste, an import or a file: the report is of earlier ones.
     for (const auto signal : {&PointTable::pointsReplaced, &PointTable::pointsLoaded})
         connect(table_, signal, this, [this] { resultBox_->SetStale(true); });
@@ -307,19 +269,7 @@ bool MainWindow::Start() {
     const bool checkVersion = settings_.LoadAtStartUp();
     if (checkVersion && CheckForUpdate(1)) return false;
     computeButton_->setIcon(GlyphIcon(Glyph::Compute));
-    pointCount_ = 2;
-    degree_ = 1;
-    pointCountBar_->SetPosition(2);
-    degreeBar_->SetPosition(1);
-    SetNumber(pointCountLabel_, pointCountBar_->Position());
-    SetNumber(degreeLabel_, degreeBar_->Position());
-    pointGrid_->SetColCount(pointCountBar_->Position() + 1);
-    degreeBar_->SetMax(pointCount_ - 1);
-    pointGrid_->SetCell(0, PointTable::kXRow, QStringLiteral("X"));
-    pointGrid_->SetCell(0, PointTable::kYRow, QStringLiteral("Y"));
-    pointGrid_->SetCell(1, PointTable::kHeadingRow, QStringLiteral("(1)"));
-    pointGrid_->SetCell(2, PointTable::kHeadingRow, QStringLiteral("(2)"));
-    scrollGridHeight_ = pointGrid_->height() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    countPanel_->ShowCount(table_->Model().Count());
     return true;
 }
 
@@ -346,32 +296,6 @@ void MainWindow::PointsChanged() {
     statistics_->MarkPointsChanged();
 }
 
-void MainWindow::pointCountChanged() {
-    chartButton_->setEnabled(false);
-    PointsChanged();
-    ApplyPointCount(pointCountBar_->Position());
-}
-
-void MainWindow::degreeChanged() {
-    chartButton_->setEnabled(false);
-    degree_ = degreeBar_->Position();
-    SetNumber(degreeLabel_, degreeBar_->Position());
-}
-
-// Every step reads the point count afresh: moving the point-count bar runs
-// pointCountChanged, which sets the count and runs this method once more,
-// nested, before this call goes on.
-void MainWindow::ApplyPointCount(int pointCount) {
-    pointCount_ = std::clamp(pointCount, 2, fit::kMaxPoints);
-    pointCountBar_->SetPosition(pointCount_);
-    degreeBar_->SetMax(pointCount_ - 1);
-    pointGrid_->setFixedHeight(pointCount_ > 10 ? scrollGridHeight_ : kGridDesignHeight);
-    SetNumber(pointCountLabel_, pointCount_);
-    pointGrid_->SetColCount(pointCount_ + 1);
-    for (int k = 1; k <= pointCount_; ++k)
-        pointGrid_->SetCell(k, PointTable::kHeadingRow, QStringLiteral("(%1)").arg(QString::fromStdString(IntToStr(k))));
-}
-
 void MainWindow::OpenFile(const QString& fileName) { table_->OpenFile(fileName); }
 
 void MainWindow::compute() {
@@ -395,7 +319,7 @@ void MainWindow::compute() {
     ClearCheck();
     plot_.Clear();
 
-    if (degree_ > kComputeAtOnceDegree) {
+    if (countPanel_->Degree() > kComputeAtOnceDegree) {
         ComputeInBackground(std::move(texts), separator);
         return;
     }
@@ -408,7 +332,7 @@ void MainWindow::compute() {
         const WaitCursor wait;
         // The range is the window's own, written as the computation goes, so
         // an error leaves what was worked out before it.
-        outcome = fit::RunFit(texts.x, texts.y, degree_, separator, capture, range_);
+        outcome = fit::RunFit(texts.x, texts.y, countPanel_->Degree(), separator, capture, range_);
     }
     FinishComputation(outcome, capture);
 }
@@ -445,7 +369,7 @@ void MainWindow::ComputeInBackground(PointTable::Texts texts, char separator) {
             FinishComputation(run.outcome, capture);
         });
     });
-    const int degree = degree_;
+    const int degree = countPanel_->Degree();
     watcher->setFuture(QtConcurrent::run([texts = std::move(texts), degree, separator] {
         BackgroundRun run;
         try {
@@ -459,8 +383,8 @@ void MainWindow::ComputeInBackground(PointTable::Texts texts, char separator) {
 
 void MainWindow::SetComputing(bool computing) {
     computing_ = computing;
-    for (QWidget* control : std::initializer_list<QWidget*>{computeButton_, pointCountBar_, degreeBar_})
-        control->setEnabled(!computing);
+    computeButton_->setEnabled(!computing);
+    countPanel_->SetLocked(computing);
     table_->SetLocked(computing);
     if (computing)
         setCursor(Qt::BusyCursor);
@@ -489,11 +413,12 @@ void MainWindow::CheckReport(const fit::Points& points, const std::vector<double
         // report on screen; the window says the table holds other points.
         if (pointsChangedSinceCompute_) statistics_->MarkPointsChanged();
     };
-    if (degree_ <= kCheckAtOnceDegree) {
-        show(CheckAgainstAccurateFit(points, degree_, reported));
+    const int degree = countPanel_->Degree();
+    if (degree <= kCheckAtOnceDegree) {
+        show(CheckAgainstAccurateFit(points, degree, reported));
         return;
     }
-    statistics_->ShowPending(degree_);
+    statistics_->ShowPending(degree);
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     checkCancel_ = cancel;
     auto* watcher = new QFutureWatcher<std::optional<ReportCheck>>(this);
@@ -504,7 +429,6 @@ void MainWindow::CheckReport(const fit::Points& points, const std::vector<double
         // The check's arrays were freed on its pool thread, superseded or not.
         ReturnFreeMemory();
     });
-    const int degree = degree_;
     watcher->setFuture(QtConcurrent::run([points, degree, reported, cancel]() -> std::optional<ReportCheck> {
         try {
             return CheckAgainstAccurateFit(points, degree, reported, cancel.get());

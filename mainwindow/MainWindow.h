@@ -1,8 +1,9 @@
 #pragma once
 // The main window: the point count and degree, the grid of points, the
 // result box and the buttons that run the computation and open the other
-// windows. It gets the settings and the plot data it fills through its
-// constructor and asks for the chart window through a signal.
+// windows. It gets the settings, the plot data it fills and the folder
+// memory of the file dialogs through its constructor and asks for the chart
+// window through a signal.
 
 #include <QWidget>
 #include <atomic>
@@ -14,7 +15,7 @@
 
 #include "fit/Fit.h"
 #include "mainwindow/PointTable.h"
-#include "widgets/Dialogs.h"
+#include "widgets/FileDialog.h"
 
 class QAction;
 class QLabel;
@@ -23,9 +24,9 @@ class QPushButton;
 class QFrame;
 
 namespace dopas {
+class CountPanel;
 class ResultBox;
 class DegreeDialog;
-class ScrollBar;
 class StatisticsDialog;
 class StringGrid;
 namespace config {
@@ -42,8 +43,10 @@ class MainWindow : public QWidget {
     Q_OBJECT
 public:
     // `exeDir`: the executable's folder, where the version-check library is
-    // looked for first.
-    MainWindow(config::Settings& settings, fit::PlotData& plot, std::string exeDir, QWidget* parent = nullptr);
+    // looked for first. `folders`: where the file dialogs start, shared with
+    // the other windows' dialogs.
+    MainWindow(config::Settings& settings, fit::PlotData& plot, FolderMemory& folders, std::string exeDir,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Start-up: reads the settings, runs the version check when they ask for
@@ -52,18 +55,11 @@ public:
     // without showing the window.
     bool Start();
 
-    // Sets a new point count from code: held within 2 to 1000, it brings
-    // the scroll bars, labels and grid in line (moving the point-count bar
-    // runs its change handler, which comes back here once more, nested).
-    void ApplyPointCount(int pointCount);
-
     // Opens a file dropped on the window or named on the command line: a
     // file of two columns through the column import, any other as the
     // grid's "Wczytaj dane" reads it.
     void OpenFile(const QString& fileName);
 
-    int PointCount() const { return pointCount_; }
-    int Degree() const { return degree_; }
     // A computation is running in the background (a high degree).
     bool Computing() const { return computing_; }
     // The abscissa range of the last computation: its smallest and largest
@@ -77,8 +73,6 @@ signals:
 
 private:
     // Handlers.
-    void pointCountChanged();
-    void degreeChanged();
     void compute();
     void copyResult();
     void saveResult();
@@ -122,7 +116,8 @@ private:
     void ClearCheck();
 
     bool CheckForUpdate(int flag);
-    void BuildControls();
+    // Builds the controls, the point model and the point table over the grid.
+    PointTable* BuildControls(FolderMemory& folders);
     void BuildMenus();
     void ConnectHandlers();
 
@@ -131,11 +126,7 @@ private:
     std::string exeDir_;
 
     QLabel* headingLabel_ = nullptr;
-    QFrame* countPanel_ = nullptr;
-    QLabel* pointCountLabel_ = nullptr;
-    ScrollBar* pointCountBar_ = nullptr;
-    QLabel* degreeLabel_ = nullptr;
-    ScrollBar* degreeBar_ = nullptr;
+    CountPanel* countPanel_ = nullptr;
     QLabel* resultCaption_ = nullptr;
     ResultBox* resultBox_ = nullptr;
     QFrame* buttonPanel_ = nullptr;
@@ -157,9 +148,6 @@ private:
     // offers the name last chosen in either.
     FileDialog saveDialog_;
 
-    int pointCount_ = 0;
-    int degree_ = 0;
-    int scrollGridHeight_ = 0;  // the grid's height while it shows its scroll bar
     fit::FitRange range_;
     int checkRun_ = 0;  // the check of the last computation; older results are dropped
     bool computing_ = false;  // a computation runs in the background

@@ -9,7 +9,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QStringList>
-#include <QUndoCommand>
+#include <QStyle>
 #include <QUndoStack>
 #include <QUrl>
 #include <algorithm>
@@ -23,6 +23,7 @@
 #include "platform/AtomicWrite.h"
 #include "platform/LineReader.h"
 #include "widgets/Application.h"
+#include "widgets/Dialogs.h"
 #include "widgets/Glyphs.h"
 #include "widgets/LocalPath.h"
 #include "widgets/StringGrid.h"
@@ -31,29 +32,10 @@ namespace dopas {
 namespace {
 
 const QString kCaption = QString::fromUtf8(config::kProductName);
-constexpr int kUndoLimit = 100;
 // A file whose first lines look like columns opens as a column file.
 constexpr long long kColumnSniffLines = 50;
-
-// One step of the grid's history. The change has been made when the step is
-// pushed, so the first redo (which QUndoStack runs on push) does nothing.
-class GridChange : public QUndoCommand {
-public:
-    GridChange(const QString& text, std::function<void()> undo, std::function<void()> redo)
-        : QUndoCommand(text), undo_(std::move(undo)), redo_(std::move(redo)) {}
-    void undo() override { undo_(); }
-    void redo() override {
-        if (pushed_) redo_();
-        pushed_ = true;
-    }
-
-private:
-    std::function<void()> undo_;
-    std::function<void()> redo_;
-    bool pushed_ = false;
-};
-
-std::vector<std::string> TextLines(const QString& text) { return SplitLines(text.toStdString()); }
+// The points the grid shows without its scroll bar.
+constexpr int kPointsWithoutScrollBar = 10;
 
 // The first ten numbers of a list, and how many there are when more.
 QString LineList(const std::vector<long long>& lines) {
@@ -89,37 +71,32 @@ void Notice(QWidget* owner, const QString& text, MsgIcon icon = MsgIcon::Informa
 
 }  // namespace
 
-PointTable::PointTable(StringGrid* grid, QWidget* window, config::Settings& settings, FileDialog& saveDialog)
+PointTable::PointTable(StringGrid* grid, PointModel& model, QWidget* window, config::Settings& settings,
+                       FileDialog& saveDialog, FolderMemory& folders)
     : QObject(window),
       grid_(grid),
+      model_(&model),
       window_(window),
       settings_(settings),
       saveDialog_(saveDialog),
-      openDialog_(FileDialog::Kind::Open, kTextFileFilter, QStringLiteral("txt")),
+      openDialog_(FileDialog::Kind::Open, kTextFileFilter, QStringLiteral("txt"), folders),
       importDialog_(FileDialog::Kind::Open,
-                    QStringLiteral("Pliki kolumn (*.csv *.tsv *.txt *.dat);;Wszystkie pliki (*.*)"), QString()),
+                    QStringLiteral("Pliki kolumn (*.csv *.tsv *.txt *.dat);;Wszystkie pliki (*.*)"), QString(),
+                    folders),
       exportDialog_(FileDialog::Kind::Save,
                     QStringLiteral("Pliki CSV (*.csv);;Pliki TSV (*.tsv);;Wszystkie pliki (*.*)"),
-                    QStringLiteral("csv")),
-      undoStack_(new QUndoStack(this)) {
+                    QStringLiteral("csv"), folders),
+      gridHeight_(grid->height()) {
     setObjectName(QStringLiteral("pointTable"));
-    undoStack_->setUndoLimit(kUndoLimit);
+    grid_->setModel(model_);
     editTriggers_ = grid_->editTriggers();
     BuildMenu();
     Connect(grid_, &StringGrid::Exited, this, [this] { grid_->ClearSelectionRect(); });
     connect(grid_, &StringGrid::ContextMenuRequested, this, [this](QPoint at) { menu_->popup(at); });
-    connect(grid_, &StringGrid::CellEdited, this, [this](int col, int row, const QString& before, const QString& after) {
-        CellEdited(col, row, before, after);
-    });
+    connect(model_, &PointModel::countChanged, this, [this](int count) { FitGridHeight(count); });
     // Files dropped on the window are opened as a command line names them.
     window_->setAcceptDrops(true);
     window_->installEventFilter(this);
-}
-
-PointTable::~PointTable() {
-    // The history goes with the table's children, after this destructor, and
-    // tells of it (canUndoChanged): nothing of the table may hear that.
-    QObject::disconnect(undoStack_, nullptr, nullptr, nullptr);
 }
 
 void PointTable::BuildMenu() {
@@ -153,8 +130,10 @@ void PointTable::BuildMenu() {
                                &PointTable::importColumns);
     exportColumnsAction_ = add(GlyphIcon(Glyph::Save), QStringLiteral("Eksportuj kolumny…"), "exportColumnsAction",
                                &PointTable::exportColumns);
-    connect(undoStack_, &QUndoStack::canUndoChanged, undoAction_, [this](bool can) { undoAction_->setEnabled(can && !locked_); });
-    connect(undoStack_, &QUndoStack::canRedoChanged, redoAction_, [this](bool can) { redoAction_->setEnabled(can && !locked_); });
+    connect(model_->History(), &QUndoStack::canUndoChanged, undoAction_,
+            [this](bool can) { undoAction_->setEnabled(can && !locked_); });
+    connect(model_->History(), &QUndoStack::canRedoChanged, redoAction_,
+            [this](bool can) { redoAction_->setEnabled(can && !locked_); });
 
     // The grid's own keys work while the grid (or a cell editor) has the
     // keyboard; a cell editor keeps its own Ctrl+C, Ctrl+V and Ctrl+Z.
@@ -173,77 +152,19 @@ void PointTable::BuildMenu() {
     }
 }
 
-int PointTable::PointCount() const { return grid_->ColCount() - 1; }
-
-QString PointTable::Cell(int point, Row row) const { return grid_->Cell(point, row); }
-
-void PointTable::SetCell(int point, Row row, const QString& text) { grid_->SetCell(point, row, text); }
-
-PointTable::Texts PointTable::PointTexts() const {
-    Texts texts;
-    const int n = PointCount();
-    texts.x.reserve(static_cast<std::size_t>(n));
-    texts.y.reserve(static_cast<std::size_t>(n));
-    for (int point = 1; point <= n; ++point) {
-        texts.x.push_back(Cell(point, kXRow).toStdString());
-        texts.y.push_back(Cell(point, kYRow).toStdString());
-    }
-    return texts;
-}
-
-// ---------------------------------------------------------------------------
-// History.
-
-PointTable::Snapshot PointTable::TakeSnapshot() const {
-    Snapshot snapshot;
-    snapshot.pointCount = PointCount();
-    snapshot.x.reserve(io::kMaxPoints + 1);
-    snapshot.y.reserve(io::kMaxPoints + 1);
-    for (int col = 0; col <= io::kMaxPoints; ++col) {
-        snapshot.x.push_back(grid_->Cell(col, kXRow));
-        snapshot.y.push_back(grid_->Cell(col, kYRow));
-    }
-    return snapshot;
-}
-
-void PointTable::RestoreSnapshot(const Snapshot& snapshot) {
-    grid_->CommitEdit();
-    emit pointCountRequested(snapshot.pointCount);
-    for (int col = 0; col <= io::kMaxPoints; ++col) {
-        if (grid_->Cell(col, kXRow) != snapshot.x[col]) grid_->SetCell(col, kXRow, snapshot.x[col]);
-        if (grid_->Cell(col, kYRow) != snapshot.y[col]) grid_->SetCell(col, kYRow, snapshot.y[col]);
-    }
-}
-
-void PointTable::UndoableChange(const QString& what, const std::function<void()>& change) {
-    const Snapshot before = TakeSnapshot();
-    change();
-    Snapshot after = TakeSnapshot();
-    if (after == before) return;
-    undoStack_->push(new GridChange(
-        what, [this, before] { RestoreSnapshot(before); }, [this, after] { RestoreSnapshot(after); }));
-    emit changed();
-}
-
-void PointTable::CellEdited(int col, int row, const QString& before, const QString& after) {
-    undoStack_->push(new GridChange(
-        QStringLiteral("Edycja komórki"), [this, col, row, before] { grid_->SetCell(col, row, before); },
-        [this, col, row, after] { grid_->SetCell(col, row, after); }));
-    emit changed();
+void PointTable::FitGridHeight(int pointCount) {
+    const int scrollBar = grid_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    grid_->setFixedHeight(pointCount > kPointsWithoutScrollBar ? gridHeight_ + scrollBar : gridHeight_);
 }
 
 void PointTable::undo() {
     grid_->CommitEdit();
-    if (!undoStack_->canUndo()) return;
-    undoStack_->undo();
-    emit changed();
+    model_->Undo();
 }
 
 void PointTable::redo() {
     grid_->CommitEdit();
-    if (!undoStack_->canRedo()) return;
-    undoStack_->redo();
-    emit changed();
+    model_->Redo();
 }
 
 // ---------------------------------------------------------------------------
@@ -272,14 +193,8 @@ void PointTable::LoadPointsFrom(const QString& fileName) {
 
     grid_->CommitEdit();
     const io::Replacement replaced = io::ReplaceNonNumbers(file, seriesLayout, SystemDecimalSeparator());
-    UndoableChange(QStringLiteral("Wczytaj dane"), [&] {
-        emit pointCountRequested(static_cast<int>(file.xTexts.size()));
-        const int n = std::min(PointCount(), static_cast<int>(file.xTexts.size()));
-        for (int i = 0; i < n; ++i) {
-            SetCell(i + 1, kXRow, QString::fromStdString(file.xTexts[i]));
-            SetCell(i + 1, kYRow, QString::fromStdString(file.yTexts[i]));
-        }
-    });
+    model_->PutPoints(QStringLiteral("Wczytaj dane"), static_cast<int>(file.xTexts.size()), 1, file.xTexts,
+                      file.yTexts);
     emit pointsLoaded();
 
     // One notice for all there is to say.
@@ -300,16 +215,10 @@ void PointTable::savePoints() {
     io::WritePointFile(LocalPath(saveDialog_.FileName()), texts.x, texts.y, settings_.SeriesLayout());
 }
 
-// Empties the x and y rows (labels and hidden columns too) and writes the
-// labels "X" and "Y" back.
+// Empties the x and y of every point, hidden ones too.
 void PointTable::clearPoints() {
     grid_->CommitEdit();
-    UndoableChange(QStringLiteral("Wyczyść pola"), [this] {
-        grid_->ClearRow(kXRow);
-        grid_->ClearRow(kYRow);
-        grid_->SetCell(0, kXRow, QStringLiteral("X"));
-        grid_->SetCell(0, kYRow, QStringLiteral("Y"));
-    });
+    model_->ClearTexts(QStringLiteral("Wyczyść pola"));
 }
 
 // ---------------------------------------------------------------------------
@@ -320,7 +229,7 @@ void PointTable::clearPoints() {
 // columns; a selection within one row gives one value per line.
 void PointTable::copyPoints() {
     grid_->CommitEdit();
-    int left = 1, right = PointCount(), top = kXRow, bottom = kYRow;
+    int left = 1, right = model_->Count(), top = kXRow, bottom = kYRow;
     const QModelIndexList selected = grid_->selectionModel()->selectedIndexes();
     if (!selected.isEmpty()) {
         left = right = selected.front().column() + 1;
@@ -335,7 +244,8 @@ void PointTable::copyPoints() {
     QString text;
     for (int col = left; col <= right; ++col) {
         QStringList cells;
-        for (int row = top; row <= bottom; ++row) cells << grid_->Cell(col, row);
+        for (int row = top; row <= bottom; ++row)
+            cells << model_->Text(col, row == kXRow ? PointModel::kX : PointModel::kY);
         text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
     }
     QGuiApplication::clipboard()->setText(text);
@@ -344,22 +254,25 @@ void PointTable::copyPoints() {
 // Columns go in from the current point on, the point count growing as
 // needed; with no current cell, on point 1 or with the whole table
 // selected they replace the table. One value goes into the current cell.
+// The clipboard's text is copied once, as UTF-8, however long it is; what
+// is read from it keeps at most the points the table takes.
 void PointTable::pastePoints() {
     const QString text = QGuiApplication::clipboard()->text();
     if (text.isEmpty()) return;
     grid_->CommitEdit();
     const char separator = SystemDecimalSeparator();
-    const std::string bytes = text.toStdString();
+    const QByteArray utf8 = text.toUtf8();
+    const std::string_view bytes(utf8.constData(), static_cast<std::size_t>(utf8.size()));
     io::ColumnPoints points;
     if (io::IsSingleValue(bytes)) {
         // A text longer than a cell takes is never put into one.
-        const QString trimmed = text.trimmed();
+        const QStringView trimmed = QStringView(text).trimmed();
         if (trimmed.size() <= StringGrid::kMaxCellLength) {
             // One value: into the current cell, as typing it would.
-            const QString value = QString::fromStdString(io::CellValue(trimmed.toStdString(), separator));
-            const int col = std::max(1, grid_->CurrentCol());
-            const int row = std::max(1, grid_->CurrentRow());
-            UndoableChange(QStringLiteral("Wklej"), [&] { grid_->SetCell(col, row, value); });
+            const QString value = QString::fromStdString(io::CellValue(trimmed.toString().toStdString(), separator));
+            const int point = std::max(1, grid_->CurrentCol());
+            const auto axis = grid_->CurrentRow() == kYRow ? PointModel::kY : PointModel::kX;
+            model_->PutText(point, axis, value);
             return;
         }
         points = io::ReadPairsOfOneLine(bytes, separator, io::kMaxPoints);
@@ -376,7 +289,7 @@ void PointTable::pastePoints() {
             return;
         }
     } else {
-        points = io::ReadColumns(TextLines(text), separator, io::kMaxPoints);
+        points = io::ReadColumns(SplitLines(bytes), separator, io::kMaxPoints);
     }
     int kept = 0;
     if (!SetPoints(points.xTexts, points.yTexts, PasteStart(), &kept)) return;
@@ -391,7 +304,7 @@ int PointTable::PasteStart() const {
     const int col = grid_->CurrentCol();
     if (col <= 1) return 1;
     const auto selected = grid_->selectionModel()->selectedIndexes().size();
-    return selected >= 2 * PointCount() ? 1 : col;
+    return selected >= 2 * model_->Count() ? 1 : col;
 }
 
 bool PointTable::SetPoints(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts, int first,
@@ -403,13 +316,8 @@ bool PointTable::SetPoints(const std::vector<std::string>& xTexts, const std::ve
         return false;
     }
     *kept = std::min(static_cast<int>(xTexts.size()), io::kMaxPoints - first + 1);
-    UndoableChange(QStringLiteral("Wklej"), [&] {
-        emit pointCountRequested(first == 1 ? *kept : std::max(PointCount(), first - 1 + *kept));
-        for (int i = 0; i < *kept; ++i) {
-            SetCell(first + i, kXRow, QString::fromStdString(xTexts[static_cast<std::size_t>(i)]));
-            SetCell(first + i, kYRow, QString::fromStdString(yTexts[static_cast<std::size_t>(i)]));
-        }
-    });
+    const int count = first == 1 ? *kept : std::max(model_->Count(), first - 1 + *kept);
+    model_->PutPoints(QStringLiteral("Wklej"), count, first, xTexts, yTexts);
     emit pointsReplaced();
     return true;
 }
@@ -494,8 +402,8 @@ void PointTable::SetLocked(bool locked) {
     grid_->setEditTriggers(locked ? QAbstractItemView::NoEditTriggers : editTriggers_);
     for (QAction* action : {loadPointsAction_, clearPointsAction_, pastePointsAction_, importColumnsAction_})
         action->setEnabled(!locked);
-    undoAction_->setEnabled(!locked && undoStack_->canUndo());
-    redoAction_->setEnabled(!locked && undoStack_->canRedo());
+    undoAction_->setEnabled(!locked && model_->History()->canUndo());
+    redoAction_->setEnabled(!locked && model_->History()->canRedo());
 }
 
 }  // namespace dopas

@@ -1,14 +1,10 @@
 #pragma once
-// The table of points: the grid's texts in a row of x and a row of y (one
-// column per point), their history for undo, and every command that
-// changes or reads them as a whole: load and save a data file, clear,
-// copy, paste, import and export columns, and open a dropped or named
-// file. It knows nothing of the fit; the main window reads the texts at
-// "Oblicz".
-//
-// The point count is the main window's (its scroll bar): the table asks for
-// a new one through pointCountRequested, connected directly, and reads it
-// back from the grid's columns.
+// The table of points: the point model (texts, count, history) shown in the
+// grid, and every command that acts on the points as a whole: load and save
+// a data file, clear, copy, paste, import and export columns, undo and redo,
+// and open a dropped or named file. It knows nothing of the fit; the main
+// window reads the texts at "Oblicz". The grid is as tall as it must be to
+// show its scroll bar when the points do not fit its width.
 
 #include <QIcon>
 #include <QAbstractItemView>
@@ -18,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "widgets/Dialogs.h"
+#include "mainwindow/PointModel.h"
+#include "widgets/FileDialog.h"
 
 class QAction;
 class QMenu;
-class QUndoStack;
 class QWidget;
 
 namespace dopas {
@@ -41,22 +37,17 @@ public:
     // The grid's rows: the headings, then x and y of every point.
     enum Row { kHeadingRow = 0, kXRow = 1, kYRow = 2 };
 
-    // The texts of the points shown, in point order.
-    struct Texts {
-        std::vector<std::string> x;
-        std::vector<std::string> y;
-    };
+    using Texts = PointModel::Texts;
 
     // `window` hosts the menu, the dialogs and the window-wide keys (Ctrl+O,
     // Ctrl+S) and takes files dropped on it. `saveDialog` is shared with the
-    // result export, so each offers the name last chosen in either.
-    PointTable(StringGrid* grid, QWidget* window, config::Settings& settings, FileDialog& saveDialog);
-    ~PointTable() override;
+    // result export, so each offers the name last chosen in either; the
+    // other dialogs start in the folder `folders` remembers.
+    PointTable(StringGrid* grid, PointModel& model, QWidget* window, config::Settings& settings,
+               FileDialog& saveDialog, FolderMemory& folders);
 
-    int PointCount() const;
-    QString Cell(int point, Row row) const;
-    void SetCell(int point, Row row, const QString& text);
-    Texts PointTexts() const;
+    PointModel& Model() { return *model_; }
+    Texts PointTexts() const { return model_->PointTexts(); }
 
     // Opens a file dropped on the window or named on the command line: a
     // file of two columns through the column import, any other as
@@ -68,16 +59,12 @@ public:
     void SetLocked(bool locked);
 
 signals:
-    // The table needs this many points shown (the main window's count).
-    void pointCountRequested(int pointCount);
     // Points came from a paste, an import or a drop: the chart shows the old
     // points until the next computation.
     void pointsReplaced();
     // Points came from a data file ("Wczytaj dane"), which leaves the
     // "Wykres" button alone; the report on screen is then of other points.
     void pointsLoaded();
-    // Any change of the points' texts (typing, a command, undo or redo).
-    void changed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -94,19 +81,9 @@ private:
     void undo();
     void redo();
 
-    // The texts of the x and y rows, all columns (hidden ones too), and the
-    // point count: what undo restores.
-    struct Snapshot {
-        int pointCount = 0;
-        std::vector<QString> x, y;
-        bool operator==(const Snapshot&) const = default;
-    };
-    Snapshot TakeSnapshot() const;
-    void RestoreSnapshot(const Snapshot& snapshot);
-    // Runs a change of the grid that undo takes back as one step, named
-    // `what` ("Wklej", "Wczytaj dane", ...).
-    void UndoableChange(const QString& what, const std::function<void()>& change);
-    void CellEdited(int col, int row, const QString& before, const QString& after);
+    // The grid shows its scroll bar, and is that much taller, when the
+    // points do not fit its width.
+    void FitGridHeight(int pointCount);
 
     // The specified load of a point file, and the import of a column file.
     void LoadPointsFrom(const QString& fileName);
@@ -125,13 +102,14 @@ private:
     void BuildMenu();
 
     StringGrid* grid_;
+    PointModel* model_;
     QWidget* window_;
     config::Settings& settings_;
     FileDialog& saveDialog_;
     FileDialog openDialog_;
     FileDialog importDialog_;
     FileDialog exportDialog_;
-    QUndoStack* undoStack_;
+    int gridHeight_;  // the grid's height without its scroll bar
     QMenu* menu_ = nullptr;
     QAction* loadPointsAction_ = nullptr;
     QAction* savePointsAction_ = nullptr;

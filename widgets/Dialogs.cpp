@@ -2,13 +2,9 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <memory>
-
-#include "config/Settings.h"
-#include "widgets/LocalPath.h"
 
 namespace dopas {
 namespace {
@@ -89,57 +85,5 @@ DialogSeam* current = &qtDialogs;
 DialogSeam& Dialogs() { return *current; }
 
 void SetDialogs(DialogSeam* seam) { current = seam ? seam : &qtDialogs; }
-
-namespace {
-
-// The folder memory of a run without one installed.
-class RunFolderMemory : public FolderMemory {
-public:
-    QString LastFolder() override { return folder_; }
-    void Remember(const QString& folder) override { folder_ = folder; }
-
-private:
-    QString folder_;
-};
-
-RunFolderMemory runFolderMemory;
-FolderMemory* folderMemory = &runFolderMemory;
-
-}  // namespace
-
-void SetFolderMemory(FolderMemory* memory) { folderMemory = memory ? memory : &runFolderMemory; }
-
-FolderMemory::~FolderMemory() {
-    if (folderMemory == this) folderMemory = &runFolderMemory;
-}
-
-QString SettingsFolderMemory::LastFolder() {
-    if (!unsaved_.isEmpty()) return unsaved_;
-    return QFile::decodeName(QByteArray::fromStdString(settings_.ReadLastFolder()));
-}
-
-void SettingsFolderMemory::Remember(const QString& folder) {
-    if (folder == LastFolder()) return;
-    try {
-        settings_.WriteLastFolder(LocalPath(folder));
-        unsaved_.clear();
-    } catch (const std::exception&) {
-        unsaved_ = folder;  // kept for this run
-    }
-}
-
-FileDialog::FileDialog(Kind kind, QString filter, QString defaultSuffix)
-    : kind_(kind), filter_(std::move(filter)), defaultSuffix_(std::move(defaultSuffix)) {}
-
-bool FileDialog::Execute(QWidget* owner) {
-    const FileDialogRequest request{filter_, defaultSuffix_, fileName_,
-                                    fileName_.isEmpty() ? folderMemory->LastFolder() : QString()};
-    const std::optional<QString> chosen = kind_ == Kind::Open ? Dialogs().OpenFileName(owner, request)
-                                                              : Dialogs().SaveFileName(owner, request);
-    if (!chosen) return false;
-    fileName_ = *chosen;
-    folderMemory->Remember(QFileInfo(fileName_).absolutePath());
-    return true;
-}
 
 }  // namespace dopas

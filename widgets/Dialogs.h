@@ -14,10 +14,6 @@ class QWidget;
 
 namespace dopas {
 
-namespace config {
-class Settings;
-}
-
 enum class MsgIcon { None, Information, Warning, Error, Question };
 enum class MsgButtons { Ok, YesNo };
 enum class MsgResult { Ok, Yes, No };
@@ -25,8 +21,8 @@ enum class MsgResult { Ok, Yes, No };
 struct FileDialogRequest {
     QString filter;         // Qt syntax: "Pliki tekstowe (*.txt);;Wszystkie pliki (*.*)"
     QString defaultSuffix;  // added when the user types a name without extension
-    QString initialFile;    // the name last chosen, offered again
-    QString folder;         // where the dialog starts when it offers no name: the folder last used
+    QString initialFile;    // a name offered for the choice (its folder is where the dialog starts)
+    QString folder;         // where the dialog starts when it offers no name
 };
 
 class DialogSeam {
@@ -51,51 +47,5 @@ std::unique_ptr<QMessageBox> NewMessageBox(QWidget* owner, const QString& text, 
 DialogSeam& Dialogs();
 // Installs `seam` (not owned); nullptr restores Qt's.
 void SetDialogs(DialogSeam* seam);
-
-// The folder of the file last chosen in any file dialog, where a dialog
-// that offers no name of its own starts. Without a memory installed it is
-// kept for the run only.
-class FolderMemory {
-public:
-    virtual ~FolderMemory();  // uninstalls itself
-    virtual QString LastFolder() = 0;
-    virtual void Remember(const QString& folder) = 0;
-};
-// Installs `memory` (not owned); nullptr keeps the folder for the run only.
-void SetFolderMemory(FolderMemory* memory);
-
-// The memory the program installs: the folder kept in the user's settings,
-// in a section of its own. A folder that cannot be written there is kept
-// for the run only; the settings window reports a settings file that cannot
-// be written.
-class SettingsFolderMemory : public FolderMemory {
-public:
-    explicit SettingsFolderMemory(config::Settings& settings) : settings_(settings) {}
-    QString LastFolder() override;
-    void Remember(const QString& folder) override;
-
-private:
-    config::Settings& settings_;
-    QString unsaved_;
-};
-
-// A file dialog that remembers the name last chosen, as each of the
-// windows' open and save dialogs does, and otherwise starts in the folder
-// last used (FolderMemory).
-class FileDialog {
-public:
-    enum class Kind { Open, Save };
-    FileDialog(Kind kind, QString filter, QString defaultSuffix);
-    // Runs the dialog through the seam; true when the user chose a file,
-    // whose full path is then FileName().
-    bool Execute(QWidget* owner);
-    const QString& FileName() const { return fileName_; }
-
-private:
-    Kind kind_;
-    QString filter_;
-    QString defaultSuffix_;
-    QString fileName_;
-};
 
 }  // namespace dopas

@@ -1,7 +1,6 @@
 #include "widgets/StringGrid.h"
 
 #include <QAbstractButton>
-#include <QAbstractTableModel>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -12,104 +11,8 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
-#include <functional>
-#include <map>
-#include <utility>
 
 namespace dopas {
-
-// The texts of all cells, shown and hidden, with the view's columns 1..N
-// of the grid as model columns 0..N-1 and rows 1.. as model rows 0..; row 0
-// and column 0 of the grid are the header sections.
-class CellModel : public QAbstractTableModel {
-public:
-    CellModel(int rowCount, QObject* parent) : QAbstractTableModel(parent), rowCount_(rowCount) {}
-
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rowCount_ - 1; }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : shown_; }
-
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-        return Text(index.column() + 1, index.row() + 1);
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (role == Qt::DisplayRole)
-            return orientation == Qt::Horizontal ? Text(section + 1, 0) : Text(0, section + 1);
-        if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignVCenter);
-        return {};
-    }
-
-    Qt::ItemFlags flags(const QModelIndex& index) const override {
-        return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
-    }
-
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
-        if (!index.isValid() || role != Qt::EditRole) return false;
-        const int col = index.column() + 1;
-        const int row = index.row() + 1;
-        const QString before = Text(col, row);
-        const QString after = value.toString();
-        if (before == after) return true;
-        Store(col, row, after);
-        emit dataChanged(index, index);
-        if (onEdited) onEdited(col, row, before, after);
-        return true;
-    }
-
-    QString Text(int col, int row) const {
-        const auto found = texts_.find({col, row});
-        return found == texts_.end() ? QString() : found->second;
-    }
-
-    void SetText(int col, int row, const QString& text) {
-        Store(col, row, text);
-        Show(col, row);
-    }
-
-    void ClearRow(int row) {
-        std::erase_if(texts_, [row](const auto& entry) { return entry.first.second == row; });
-        if (row == 0) emit headerDataChanged(Qt::Horizontal, 0, shown_ - 1);
-        else if (shown_ > 0) {
-            emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
-            emit dataChanged(index(row - 1, 0), index(row - 1, shown_ - 1));
-        }
-    }
-
-    int Shown() const { return shown_; }
-
-    void SetShown(int columns) {
-        if (columns > shown_) {
-            beginInsertColumns({}, shown_, columns - 1);
-            shown_ = columns;
-            endInsertColumns();
-        } else if (columns < shown_) {
-            beginRemoveColumns({}, columns, shown_ - 1);
-            shown_ = columns;
-            endRemoveColumns();
-        }
-    }
-
-    // Called for each change the user makes in a cell editor.
-    std::function<void(int, int, const QString&, const QString&)> onEdited;
-
-private:
-    void Store(int col, int row, const QString& text) {
-        if (text.isEmpty()) texts_.erase({col, row});
-        else texts_[{col, row}] = text;
-    }
-
-    void Show(int col, int row) {
-        if (row >= rowCount_ || col > shown_ || (col == 0 && row == 0)) return;
-        if (row == 0) emit headerDataChanged(Qt::Horizontal, col - 1, col - 1);
-        else if (col == 0) emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
-        else emit dataChanged(index(row - 1, col - 1), index(row - 1, col - 1));
-    }
-
-    int rowCount_;
-    int shown_ = 0;
-    std::map<std::pair<int, int>, QString> texts_;  // (column, row) -> text
-};
 
 namespace {
 
@@ -124,8 +27,10 @@ protected:
         if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         static const QRegularExpression kSeveralCells(QStringLiteral("[\\t\\r\\n]"));
-        const bool severalCellsPasted = event->type() == QEvent::ShortcutOverride && key->matches(QKeySequence::Paste) &&
-                                        QGuiApplication::clipboard()->text().trimmed().contains(kSeveralCells);
+        // The clipboard's text is looked at where it lies, not copied: it may be long.
+        const bool severalCellsPasted =
+            event->type() == QEvent::ShortcutOverride && key->matches(QKeySequence::Paste) &&
+            QStringView(QGuiApplication::clipboard()->text()).trimmed().contains(kSeveralCells);
         const bool controlTab = event->type() == QEvent::KeyPress && (key->modifiers() & Qt::ControlModifier) &&
                                 (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab);
         if (!severalCellsPasted && !controlTab) return false;
@@ -156,13 +61,8 @@ public:
 
 }  // namespace
 
-StringGrid::StringGrid(int rowCount, QWidget* parent)
-    : QTableView(parent), rowCount_(rowCount), cells_(new CellModel(rowCount, this)) {
-    setModel(cells_);
+StringGrid::StringGrid(QWidget* parent) : QTableView(parent) {
     setItemDelegate(new CellDelegate(this));
-    cells_->onEdited = [this](int col, int row, const QString& before, const QString& after) {
-        emit CellEdited(col, row, before, after);
-    };
     // A single sunken border, two pixels wide.
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);
@@ -218,8 +118,8 @@ StringGrid::StringGrid(int rowCount, QWidget* parent)
 StringGrid::~StringGrid() { disconnect(focusWatch_); }
 
 void StringGrid::selectAll() {
-    if (cells_->columnCount() == 0) return;
-    SelectCells(1, 1, ColCount() - 1, rowCount_ - 1);
+    if (!model() || model()->columnCount() == 0 || model()->rowCount() == 0) return;
+    SelectCells(1, 1, model()->columnCount(), model()->rowCount());
 }
 
 // Ctrl+Tab and Ctrl+Shift+Tab leave the grid for the next or the previous
@@ -256,15 +156,12 @@ void StringGrid::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
 }
 
-int StringGrid::ColCount() const { return cells_->Shown() + 1; }
-
-void StringGrid::SetColCount(int count) { cells_->SetShown(count - 1); }
-
-QString StringGrid::Cell(int col, int row) const { return cells_->Text(col, row); }
-
-void StringGrid::SetCell(int col, int row, const QString& text) { cells_->SetText(col, row, text); }
-
-void StringGrid::ClearRow(int row) { cells_->ClearRow(row); }
+QString StringGrid::Cell(int col, int row) const {
+    if (row == 0 && col == 0) return {};
+    if (row == 0) return model()->headerData(col - 1, Qt::Horizontal).toString();
+    if (col == 0) return model()->headerData(row - 1, Qt::Vertical).toString();
+    return model()->index(row - 1, col - 1).data().toString();
+}
 
 int StringGrid::CurrentCol() const {
     const QModelIndex current = currentIndex();
@@ -276,15 +173,15 @@ int StringGrid::CurrentRow() const {
     return current.isValid() ? current.row() + 1 : -1;
 }
 
-void StringGrid::SetCurrentCell(int col, int row) { setCurrentIndex(cells_->index(row - 1, col - 1)); }
+void StringGrid::SetCurrentCell(int col, int row) { setCurrentIndex(model()->index(row - 1, col - 1)); }
 
 void StringGrid::SelectCells(int left, int top, int right, int bottom) {
-    const QItemSelection cells(cells_->index(top - 1, left - 1), cells_->index(bottom - 1, right - 1));
+    const QItemSelection cells(model()->index(top - 1, left - 1), model()->index(bottom - 1, right - 1));
     selectionModel()->select(cells, QItemSelectionModel::ClearAndSelect);
 }
 
 void StringGrid::ShowCell(int col, int row) {
-    const QModelIndex cell = cells_->index(row - 1, col - 1);
+    const QModelIndex cell = model()->index(row - 1, col - 1);
     setCurrentIndex(cell);
     selectionModel()->select(cell, QItemSelectionModel::ClearAndSelect);
     scrollTo(cell);
@@ -311,8 +208,8 @@ void StringGrid::ClearSelectionRect() {
 QModelIndex StringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
     if (cursorAction != MoveNext && cursorAction != MovePrevious)
         return QTableView::moveCursor(cursorAction, modifiers);
-    const int rows = cells_->rowCount();
-    const int cols = cells_->columnCount();
+    const int rows = model() ? model()->rowCount() : 0;
+    const int cols = model() ? model()->columnCount() : 0;
     if (rows == 0 || cols == 0) return QModelIndex();
     const QModelIndex current = currentIndex();
     int cell = current.isValid() ? current.row() * cols + current.column() : -1;
@@ -320,7 +217,7 @@ QModelIndex StringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifi
         cell = (cell + 1) % (rows * cols);
     else
         cell = cell <= 0 ? rows * cols - 1 : cell - 1;
-    return cells_->index(cell / cols, cell % cols);
+    return model()->index(cell / cols, cell % cols);
 }
 
 bool StringGrid::Owns(const QWidget* widget) const { return widget && (widget == this || isAncestorOf(widget)); }

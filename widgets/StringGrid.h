@@ -1,15 +1,15 @@
 #pragma once
-// The point table's grid: a fixed heading row and column, in-place editing,
-// and one text per cell kept independently of how many columns are shown
-// (lowering the column count hides columns but keeps their texts).
+// The point table's grid: a view of a table model whose rows and columns
+// are the data cells, with the model's headings as a fixed heading row
+// (above the columns) and column (before the rows), so both stay in place
+// while the data cells scroll. The texts live in the model: the view keeps
+// none of its own.
 //
-// Cells are addressed as (column, row) with the fixed heading column 0 and
-// the fixed heading row 0 included. The texts live in the grid's own model;
-// the heading row is the view's horizontal header and the heading column
-// its vertical header, so both stay in place while the data cells scroll.
-// Tab and Shift+Tab move through the data cells row by row and wrap around,
-// so they never leave the grid. A cell never holds a line break or a tab:
-// the cell editor refuses them.
+// Cells are addressed in grid coordinates: column and row from 1 for the
+// data cells, the headings being column 0 and row 0. Tab and Shift+Tab move
+// through the data cells row by row and wrap around, so they never leave
+// the grid. A cell never holds a line break or a tab: the cell editor
+// refuses them.
 //
 // Typing edits the current cell, as in a spreadsheet: a key opens its
 // editor with that key's text. A click on the current cell opens no editor
@@ -24,23 +24,14 @@
 
 namespace dopas {
 
-class CellModel;
-
 class StringGrid : public QTableView {
     Q_OBJECT
 public:
-    StringGrid(int rowCount, QWidget* parent = nullptr);
+    explicit StringGrid(QWidget* parent = nullptr);
     ~StringGrid() override;
 
-    // Number of columns shown, the fixed heading column included.
-    int ColCount() const;
-    void SetColCount(int count);
-
-    // Text of a cell by column and row; cells of hidden columns keep theirs.
+    // The text of a data cell shown, or of a heading (row 0 or column 0).
     QString Cell(int col, int row) const;
-    void SetCell(int col, int row, const QString& text);
-    // Empties every cell of one row, hidden columns and the heading cell included.
-    void ClearRow(int row);
 
     // The current data cell, in grid coordinates (column and row from 1),
     // or (-1, -1) when there is none.
@@ -58,7 +49,7 @@ public:
     // Removes the highlight of the selection (selection rectangle -1,-1,-1,-1).
     void ClearSelectionRect();
 
-    // Selects every data cell of the columns shown.
+    // Selects every data cell.
     void selectAll() override;
 
     // The longest text a cell takes, typed or pasted.
@@ -72,8 +63,6 @@ signals:
     // A context menu is asked for anywhere on the grid, headings and corner
     // included (right button or the menu key), at this point of the screen.
     void ContextMenuRequested(QPoint globalPos);
-    // The user changed a cell's text in its editor.
-    void CellEdited(int col, int row, const QString& before, const QString& after);
 
 protected:
     bool event(QEvent* event) override;
@@ -85,8 +74,6 @@ private:
     void FocusMoved(QWidget* from, QWidget* to);
     bool Owns(const QWidget* widget) const;
 
-    int rowCount_;
-    CellModel* cells_;
     // Focus changes of the whole application, watched while the grid lives.
     QMetaObject::Connection focusWatch_;
 };

@@ -51,7 +51,7 @@ class ChartWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TestApplication();
-        form = std::make_unique<dopas::ChartWindow>(plot);
+        form = std::make_unique<dopas::ChartWindow>(plot, folders);
         form->resize(640, 480);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -111,12 +111,13 @@ protected:
     }
 
     dopas::fit::PlotData plot;
+    dopas::FolderMemory folders;
     std::unique_ptr<dopas::ChartWindow> form;
 };
 
 TEST_F(ChartWindowTest, OpensAtTheScreenOriginWithTheWorkAreaSize) {
     dopas::fit::PlotData freshPlot;
-    dopas::ChartWindow fresh(freshPlot);
+    dopas::ChartWindow fresh(freshPlot, folders);
     const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(fresh.pos(), QPoint(0, 0));
     EXPECT_EQ(fresh.size(), workArea.size());
@@ -461,7 +462,7 @@ void Compute(dopas::fit::PlotData& plot, int points) {
 
 TEST_F(ChartWindowTest, DrawsOnlyWhatIsSeen) {
     dopas::fit::PlotData freshPlot;
-    dopas::ChartWindow fresh(freshPlot);
+    dopas::ChartWindow fresh(freshPlot, folders);
     fresh.resize(640, 480);
     QCustomPlot* function = Child<QCustomPlot>(&fresh, "functionChart");
     QCustomPlot* deviation = Child<QCustomPlot>(&fresh, "deviationChart");

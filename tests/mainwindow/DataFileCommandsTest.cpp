@@ -133,7 +133,7 @@ TEST_F(DataFileCommandsTest, ChartButtonStaysOnlyWhenThePointCountStays) {
 
 TEST_F(DataFileCommandsTest, ClearThenSaveThenLoadGivesZeros) {
     SetPoints({{"1", "2"}, {"3", "4"}, {"5", "6"}, {"7", "8"}});
-    form->ApplyPointCount(2 + 1);
+    Model()->SetCount(3);
     Button("chartButton")->setEnabled(true);
     Action("clearPointsAction")->trigger();
     EXPECT_EQ(Cell(0, 1), "X");
@@ -143,7 +143,7 @@ TEST_F(DataFileCommandsTest, ClearThenSaveThenLoadGivesZeros) {
     EXPECT_EQ(PointCount(), 3);
     EXPECT_TRUE(Button("chartButton")->isEnabled());
     // The hidden fourth column was emptied as well.
-    form->ApplyPointCount(3 + 1);
+    Model()->SetCount(4);
     EXPECT_EQ(Cell(4, 1), "");
     EXPECT_EQ(Cell(4, 2), "");
 

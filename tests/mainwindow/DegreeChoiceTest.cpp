@@ -76,7 +76,6 @@ TEST_F(DegreeChoiceTest, TableOfTheLastComputationWithTheSuggestionHighlighted) 
     // "Ustaw stopień": the degree bar moves, "Oblicz" runs.
     Child<QPushButton>(Dialog(), "setDegreeButton")->click();
     EXPECT_EQ(Bar("degreeBar")->Position(), 3);
-    EXPECT_EQ(form->Degree(), 3);
     EXPECT_EQ(Label("degreeLabel")->text(), QStringLiteral("3"));
     EXPECT_TRUE(ResultBox()->toPlainText().startsWith(QStringLiteral("Q[3](x) = ")));
     EXPECT_TRUE(Button("chartButton")->isEnabled());
@@ -91,7 +90,7 @@ TEST_F(DegreeChoiceTest, TableOfTheLastComputationWithTheSuggestionHighlighted) 
     EXPECT_TRUE(ResultBox()->toPlainText().startsWith(QStringLiteral("Q[5](x) = ")));
 
     // A computation that ends in an arithmetic error leaves no table of older points.
-    Grid()->SetCell(1, 1, QStringLiteral("1E200"));
+    Type(1, 1, QStringLiteral("1E200"));
     Compute();
     EXPECT_FALSE(dialogs.messages.empty());
     EXPECT_EQ(Table()->rowCount(), 0);

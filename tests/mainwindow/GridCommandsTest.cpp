@@ -8,10 +8,29 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QUrl>
+#include <fstream>
+#include <regex>
 
 #include "MainWindowFixture.h"
 
 namespace {
+
+// The process's peak resident memory in bytes (VmHWM).
+long long PeakMemory() {
+    std::ifstream status("/proc/self/status");
+    const std::string text((std::istreambuf_iterator<char>(status)), std::istreambuf_iterator<char>());
+    std::smatch kilobytes;
+    if (!std::regex_search(text, kilobytes, std::regex(R"(VmHWM:\s+(\d+) kB)"))) return -1;
+    return std::stoll(kilobytes[1]) * 1024;
+}
+
+// Starts the peak anew from the memory the process holds now.
+bool ResetPeakMemory() {
+    std::ofstream clearRefs("/proc/self/clear_refs");
+    clearRefs << "5";
+    clearRefs.close();
+    return clearRefs.good();
+}
 
 using Points = std::vector<std::pair<std::string, std::string>>;
 
@@ -135,6 +154,28 @@ TEST_F(GridCommandsTest, BlankSeparatedDecimalCommasAndOverlongValues) {
     EXPECT_EQ(GridPoints()[599], (std::pair<std::string, std::string>{"599", "358801"}));
 }
 
+// The table takes at most 1000 points, and a paste holds no more than that:
+// 20 MB of blank-separated numbers on one line cost the window its copy of
+// the text, not a copy of every number in it (that was about 15 times the
+// text).
+TEST_F(GridCommandsTest, AHugeOneLinePasteHoldsOnlyThePointsItTakes) {
+    std::string line;
+    long long pairs = 0;
+    for (; line.size() < 20'000'000; ++pairs) line += std::to_string(10000 + pairs % 90000) + " 67890 ";
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(line));
+    line = std::string();
+    ASSERT_TRUE(ResetPeakMemory());
+    const long long before = PeakMemory();
+    QTest::keyClick(Grid(), Qt::Key_V, Qt::ControlModifier);
+    const long long grown = PeakMemory() - before;
+    EXPECT_LT(grown, 100'000'000) << grown;
+    EXPECT_EQ(PointCount(), 1000);
+    EXPECT_EQ(GridPoints()[999], (std::pair<std::string, std::string>{"10999", "67890"}));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Znaleziono %1 punktów. Wczytano tylko pierwsze 1000.").arg(pairs));
+}
+
 TEST_F(GridCommandsTest, ColumnsPasteFromTheCurrentPointOnInOneUndoStep) {
     const Points before{{"1", "10"}, {"2", "20"}, {"3", "30"}};
     SetPoints(before);
@@ -150,7 +191,7 @@ TEST_F(GridCommandsTest, ColumnsPasteFromTheCurrentPointOnInOneUndoStep) {
     Grid()->SetCurrentCell(2, 1);
     Paste(QStringLiteral("5\t50\n6\t60\n"));
     EXPECT_EQ(GridPoints(), (Points{{"1", "10"}, {"5", "50"}, {"6", "60"}}));
-    form->ApplyPointCount(1000);
+    Model()->SetCount(1000);
     Grid()->SetCurrentCell(999, 1);
     dialogs.messages.clear();
     Paste(QStringLiteral("1\t2\n3\t4\n5\t6\n"));

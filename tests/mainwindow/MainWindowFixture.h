@@ -19,6 +19,7 @@
 #include "config/Settings.h"
 #include "fit/PlotData.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/PointModel.h"
 #include "mainwindow/ResultBox.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/NumberText.h"
@@ -35,7 +36,7 @@ protected:
         TestApplication();
         dir.Write("dopas.ini", "[Ustawienia]\r\nWersja=0\r\n");
         settings = std::make_unique<dopas::config::Settings>(dir.File(""));
-        form = std::make_unique<dopas::MainWindow>(*settings, plot, dir.File(""));
+        form = std::make_unique<dopas::MainWindow>(*settings, plot, folders, dir.File(""));
         ASSERT_TRUE(form->Start());
         dialogs.messages.clear();
     }
@@ -64,15 +65,22 @@ protected:
         return points;
     }
 
+    // Sets the count, then types the texts into the cells.
     void SetPoints(const std::vector<std::pair<std::string, std::string>>& points) {
-        form->ApplyPointCount(static_cast<int>(points.size()));
+        Model()->SetCount(static_cast<int>(points.size()));
         for (std::size_t i = 0; i < points.size(); ++i) {
-            Grid()->SetCell(static_cast<int>(i) + 1, 1, QString::fromStdString(points[i].first));
-            Grid()->SetCell(static_cast<int>(i) + 1, 2, QString::fromStdString(points[i].second));
+            Type(static_cast<int>(i) + 1, 1, QString::fromStdString(points[i].first));
+            Type(static_cast<int>(i) + 1, 2, QString::fromStdString(points[i].second));
         }
     }
 
+    // Puts a text into the cell of the grid's column and row as its editor does.
+    void Type(int col, int row, const QString& text) const {
+        Model()->setData(Model()->index(row - 1, col - 1), text, Qt::EditRole);
+    }
+
     dopas::StringGrid* Grid() const { return Child<dopas::StringGrid>(form.get(), "pointGrid"); }
+    dopas::PointModel* Model() const { return Child<dopas::PointModel>(form.get(), "pointModel"); }
     dopas::ScrollBar* Bar(const char* name) const { return Child<dopas::ScrollBar>(form.get(), name); }
     QPushButton* Button(const char* name) const { return Child<QPushButton>(form.get(), name); }
     QLabel* Label(const char* name) const { return Child<QLabel>(form.get(), name); }
@@ -81,14 +89,20 @@ protected:
     dopas::ResultBox* Box() const { return Child<dopas::ResultBox>(form.get(), "resultBox"); }
     void Compute() const { Button("computeButton")->click(); }
 
-    std::string Cell(int col, int row) const { return Grid()->Cell(col, row).toStdString(); }
-    int PointCount() const { return form->PointCount(); }
+    // A cell in grid coordinates: a heading as the grid shows it, a point's
+    // x or y as the model holds it (hidden points too).
+    std::string Cell(int col, int row) const {
+        if (col == 0 || row == 0) return Grid()->Cell(col, row).toStdString();
+        return Model()->Text(col, row == 1 ? dopas::PointModel::kX : dopas::PointModel::kY).toStdString();
+    }
+    int PointCount() const { return Model()->Count(); }
 
     // Chooses `path` in the next file dialog.
     void Answer(const std::string& path) { dialogs.fileAnswers.push_back(QString::fromStdString(path)); }
 
     TempDir dir;
     ScriptedDialogs dialogs;
+    dopas::FolderMemory folders;
     dopas::fit::PlotData plot;
     std::unique_ptr<dopas::config::Settings> settings;
     std::unique_ptr<dopas::MainWindow> form;

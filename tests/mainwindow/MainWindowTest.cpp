@@ -23,6 +23,7 @@
 #include "dialogs/SettingsDialog.h"
 #include "fit/Fit.h"
 #include "fit/PlotData.h"
+#include "mainwindow/PointModel.h"
 #include "platform/NumberText.h"
 #include "platform/DecimalSeparator.h"
 #include "support/FindChild.h"
@@ -62,7 +63,7 @@ protected:
     bool Start() {
         const std::string exeDir = dir.File("");
         settings = std::make_unique<dopas::config::Settings>(exeDir);
-        form = std::make_unique<dopas::MainWindow>(*settings, plot, exeDir);
+        form = std::make_unique<dopas::MainWindow>(*settings, plot, folders, exeDir);
         return form->Start();
     }
 
@@ -82,14 +83,20 @@ protected:
     }
 
     void SetPoints(const std::vector<std::pair<const char*, const char*>>& points) {
-        form->ApplyPointCount(static_cast<int>(points.size()));
+        Model()->SetCount(static_cast<int>(points.size()));
         for (std::size_t i = 0; i < points.size(); ++i) {
-            Grid()->SetCell(static_cast<int>(i) + 1, 1, Decimal(points[i].first));
-            Grid()->SetCell(static_cast<int>(i) + 1, 2, Decimal(points[i].second));
+            Type(static_cast<int>(i) + 1, 1, Decimal(points[i].first));
+            Type(static_cast<int>(i) + 1, 2, Decimal(points[i].second));
         }
     }
 
+    // Puts a text into the cell of the grid's column and row as its editor does.
+    void Type(int col, int row, const QString& text) const {
+        Model()->setData(Model()->index(row - 1, col - 1), text, Qt::EditRole);
+    }
+
     dopas::StringGrid* Grid() const { return Child<dopas::StringGrid>(form.get(), "pointGrid"); }
+    dopas::PointModel* Model() const { return Child<dopas::PointModel>(form.get(), "pointModel"); }
     dopas::ScrollBar* Bar(const char* name) const { return Child<dopas::ScrollBar>(form.get(), name); }
     QPushButton* Button(const char* name) const { return Child<QPushButton>(form.get(), name); }
     QLabel* Label(const char* name) const { return Child<QLabel>(form.get(), name); }
@@ -101,6 +108,7 @@ protected:
 
     TempDir dir;
     ScriptedDialogs dialogs;
+    dopas::FolderMemory folders;
     dopas::fit::PlotData plot;
     std::unique_ptr<dopas::config::Settings> settings;
     std::unique_ptr<dopas::MainWindow> form;
@@ -152,9 +160,10 @@ TEST_F(MainWindowTest, StartUpReadsTheSettingsAndAsksTheVersionCheck) {
         } else {
             EXPECT_TRUE(dialogs.messages.empty());
         }
-        // Start-up stopped before the table was set up.
+        // Start-up stopped before the count and degree were shown.
         if (!c.goesOn) {
-            EXPECT_EQ(form->PointCount(), 0);
+            EXPECT_EQ(Label("pointCountLabel")->text(), QString());
+            EXPECT_EQ(Label("degreeLabel")->text(), QString());
         }
         // Reading never creates the file.
         EXPECT_EQ(QFile::exists(PathIn(QStringLiteral("dopas.ini"))), c.ini != nullptr);
@@ -181,14 +190,13 @@ TEST_F(MainWindowTest, ALibraryOthersMayChangeIsNamedAndNotUsed) {
 
 TEST_F(MainWindowTest, TheWindowStartsWithTwoPointsDegreeOneAndNoChart) {
     ASSERT_TRUE(Start());  // no ini, no library: the warning, then the usual start
-    EXPECT_EQ(form->PointCount(), 2);
-    EXPECT_EQ(form->Degree(), 1);
+    EXPECT_EQ(Model()->Count(), 2);
     EXPECT_EQ(Bar("pointCountBar")->Position(), 2);
     EXPECT_EQ(Bar("degreeBar")->Position(), 1);
     EXPECT_EQ(Bar("degreeBar")->Max(), 1);
     EXPECT_EQ(Label("pointCountLabel")->text(), QStringLiteral("2"));
     EXPECT_EQ(Label("degreeLabel")->text(), QStringLiteral("1"));
-    EXPECT_EQ(Grid()->ColCount(), 3);
+    EXPECT_EQ(Grid()->model()->columnCount(), 2);
     EXPECT_EQ(Grid()->Cell(0, 0), QString());
     EXPECT_EQ(Grid()->Cell(0, 1), QStringLiteral("X"));
     EXPECT_EQ(Grid()->Cell(0, 2), QStringLiteral("Y"));
@@ -202,6 +210,24 @@ TEST_F(MainWindowTest, TheWindowStartsWithTwoPointsDegreeOneAndNoChart) {
     form->show();
     EXPECT_EQ(form->size(), QSize(599, 399));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Dopasowik v1.5.7.2"));
+}
+
+// The keyboard starts at the point count and goes round the window in the
+// order of its panels (Ctrl+Tab leaves the grid; "Wykres" is disabled).
+TEST_F(MainWindowTest, TheTabOrderStartsAtThePointCount) {
+    StartWithoutCheck();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const std::vector<QWidget*> order = {Bar("pointCountBar"), Bar("degreeBar"), Grid(), Button("computeButton"),
+                                         Button("aboutButton"), Button("settingsButton"), ResultBox(),
+                                         Bar("pointCountBar")};
+    EXPECT_EQ(QApplication::focusWidget(), order[0]);
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        const bool inGrid = QApplication::focusWidget() == Grid();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, inGrid ? Qt::ControlModifier : Qt::NoModifier);
+        EXPECT_EQ(QApplication::focusWidget(), order[i]) << "after tab " << i;
+    }
 }
 
 // The point count, the degree and the grid move together by the rules of
@@ -227,31 +253,11 @@ TEST_F(MainWindowTest, PointCountAndDegreeKeepTheTableInLine) {
         {"back to 10", [&] { Bar("pointCountBar")->SetPosition(10); }, 10, 2, false},
         {"count 1000", [&] { Bar("pointCountBar")->SetPosition(1000); }, 1000, 2, false},
         {"degree 999", [&] { Bar("degreeBar")->SetPosition(999); }, 1000, 999, false},
-        {"ApplyPointCount with the present count",
-         [&] {
-             form->ApplyPointCount(999 + 1);
-         },
-         1000, 999, true},
-        {"ApplyPointCount with a new count runs the change, nested",
-         [&] {
-             form->ApplyPointCount(6 + 1);
-         },
-         7, 6, false},
-        {"ApplyPointCount above 1000",
-         [&] {
-             form->ApplyPointCount(5000 + 1);
-         },
-         1000, 6, false},
-        {"ApplyPointCount with -1",
-         [&] {
-             form->ApplyPointCount(-1 + 1);
-         },
-         2, 1, false},
-        {"ApplyPointCount with 0 when N is 2 already",
-         [&] {
-             form->ApplyPointCount(0 + 1);
-         },
-         2, 1, true},
+        {"the model's present count", [&] { Model()->SetCount(1000); }, 1000, 999, true},
+        {"a new count of the model", [&] { Model()->SetCount(7); }, 7, 6, false},
+        {"a count above 1000", [&] { Model()->SetCount(5001); }, 1000, 6, false},
+        {"a count of 0", [&] { Model()->SetCount(0); }, 2, 1, false},
+        {"a count of 1 when N is 2 already", [&] { Model()->SetCount(1); }, 2, 1, true},
         {"degree at N = 2 cannot move", [&] { Bar("degreeBar")->SetPosition(2); }, 2, 1, true},
     };
     for (const Step& step : steps) {
@@ -259,11 +265,10 @@ TEST_F(MainWindowTest, PointCountAndDegreeKeepTheTableInLine) {
         Button("chartButton")->setEnabled(true);
         step.act();
         EXPECT_EQ(Button("chartButton")->isEnabled(), step.chartEnabled);
-        EXPECT_EQ(form->PointCount(), step.n);
+        EXPECT_EQ(Model()->Count(), step.n);
         EXPECT_EQ(Bar("pointCountBar")->Position(), step.n);
-        EXPECT_EQ(Grid()->ColCount(), step.n + 1);
+        EXPECT_EQ(Grid()->model()->columnCount(), step.n);
         EXPECT_EQ(Label("pointCountLabel")->text(), QString::number(step.n));
-        EXPECT_EQ(form->Degree(), step.m);
         EXPECT_EQ(Bar("degreeBar")->Position(), step.m);
         EXPECT_EQ(Bar("degreeBar")->Max(), step.n - 1);
         EXPECT_EQ(Label("degreeLabel")->text(), QString::number(step.m));
@@ -276,8 +281,8 @@ TEST_F(MainWindowTest, PointCountAndDegreeKeepTheTableInLine) {
 TEST_F(MainWindowTest, LoweringTheCountHidesColumnsButKeepsTheirTexts) {
     StartWithoutCheck();
     Bar("pointCountBar")->SetPosition(5);
-    Grid()->SetCell(4, 1, QStringLiteral("4"));
-    Grid()->SetCell(5, 2, QStringLiteral("five"));
+    Type(4, 1, QStringLiteral("4"));
+    Type(5, 2, QStringLiteral("five"));
     Bar("pointCountBar")->SetPosition(3);
     EXPECT_EQ(Grid()->model()->columnCount(), 3);
     Bar("pointCountBar")->SetPosition(5);
@@ -290,7 +295,7 @@ TEST_F(MainWindowTest, LeavingTheGridForAnotherControlRemovesTheHighlightOnly) {
     StartWithoutCheck();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    Grid()->SetCell(1, 1, QStringLiteral("1"));
+    Type(1, 1, QStringLiteral("1"));
     Grid()->setFocus();
     Grid()->SetCurrentCell(1, 1);
     Grid()->SelectCells(1, 1, 2, 2);
@@ -345,7 +350,7 @@ TEST_F(MainWindowTest, ASuccessfulComputationWritesTheReportAndTheSeries) {
     // The last y is still being typed when "Oblicz" is pressed.
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    Grid()->SetCell(4, 2, QStringLiteral("9"));
+    Type(4, 2, QStringLiteral("9"));
     Grid()->setFocus();
     Grid()->SetCurrentCell(4, 2);
     QTest::keyClick(Grid(), Qt::Key_F2);
@@ -422,7 +427,7 @@ TEST_F(MainWindowTest, AnOverflowIsReportedByTheApplicationWithThePartialOutputI
 
 TEST_F(MainWindowTest, TheOtherWindowsOpenAnyNumberOfTimes) {
     StartWithoutCheck();
-    dopas::ChartWindow chart(plot);
+    dopas::ChartWindow chart(plot, folders);
     QObject::connect(form.get(), &dopas::MainWindow::chartRequested, &chart, &dopas::ChartWindow::BringToFront);
     Button("chartButton")->setEnabled(true);
     Button("chartButton")->click();

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QApplication>
 #include <QTest>
 #include <QVBoxLayout>
@@ -15,16 +16,23 @@
 
 namespace {
 
+// A grid over a table of two rows and three columns, headed "(1)" to "(3)"
+// and "X" and "Y", beside another control.
 class StringGridTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        cells.setHorizontalHeaderLabels({QStringLiteral("(1)"), QStringLiteral("(2)"), QStringLiteral("(3)")});
+        cells.setVerticalHeaderLabels({QStringLiteral("X"), QStringLiteral("Y")});
         auto* layout = new QVBoxLayout(&window);
-        grid = new dopas::StringGrid(3, &window);
+        grid = new dopas::StringGrid(&window);
+        grid->setModel(&cells);
         other = new QPushButton(QStringLiteral("other"), &window);
         layout->addWidget(grid);
         layout->addWidget(other);
-        grid->SetColCount(4);
     }
+
+    // Puts a text into a cell by grid column and row.
+    void SetCell(int col, int row, const QString& text) { cells.setData(cells.index(row - 1, col - 1), text); }
 
     // The text the view shows in a data cell, by the view's row and column.
     QString Shown(int row, int col) const { return grid->model()->index(row, col).data().toString(); }
@@ -47,43 +55,19 @@ protected:
     }
 
     QApplication& app = TestApplication();  // before any widget
+    QStandardItemModel cells{2, 3};
     QWidget window;
     dopas::StringGrid* grid = nullptr;
     QPushButton* other = nullptr;
 };
 
-TEST_F(StringGridTest, HiddenColumnsKeepTheirTextsAndShowThemAgain) {
-    grid->SetCell(0, 1, QStringLiteral("X"));
-    grid->SetCell(2, 0, QStringLiteral("(2)"));
-    grid->SetCell(3, 1, QStringLiteral("1.5"));
-    grid->SetCell(3, 2, QStringLiteral("abc"));
-    grid->SetColCount(2);
-    EXPECT_EQ(grid->ColCount(), 2);
-    EXPECT_EQ(grid->model()->columnCount(), 1);
-    EXPECT_EQ(grid->Cell(3, 1), QStringLiteral("1.5"));
-    grid->SetColCount(4);
-    // Shown again in the table itself, not only kept in the store.
-    EXPECT_EQ(Shown(0, 2), QStringLiteral("1.5"));
-    EXPECT_EQ(Shown(1, 2), QStringLiteral("abc"));
-    EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("(2)"));
-    EXPECT_EQ(grid->model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("X"));
-}
-
-TEST_F(StringGridTest, ClearRowEmptiesHiddenAndHeadingCellsOfThatRowOnly) {
-    for (int col = 0; col < 4; ++col) {
-        grid->SetCell(col, 1, QStringLiteral("x%1").arg(col));
-        grid->SetCell(col, 2, QStringLiteral("y%1").arg(col));
-    }
-    grid->SetColCount(3);  // column 3 hidden
-    grid->ClearRow(1);
-    EXPECT_EQ(Shown(0, 0), QString());  // shown cells are emptied on screen too
-    EXPECT_EQ(grid->model()->headerData(0, Qt::Vertical).toString(), QString());
-    EXPECT_EQ(Shown(1, 0), QStringLiteral("y1"));
-    grid->SetColCount(4);
-    for (int col = 0; col < 4; ++col) {
-        EXPECT_EQ(grid->Cell(col, 1), QString());
-        EXPECT_EQ(grid->Cell(col, 2), QStringLiteral("y%1").arg(col));
-    }
+TEST_F(StringGridTest, CellsAreReadInGridCoordinatesHeadingsIncluded) {
+    SetCell(3, 2, QStringLiteral("abc"));
+    EXPECT_EQ(grid->Cell(3, 2), QStringLiteral("abc"));
+    EXPECT_EQ(grid->Cell(0, 1), QStringLiteral("X"));
+    EXPECT_EQ(grid->Cell(0, 2), QStringLiteral("Y"));
+    EXPECT_EQ(grid->Cell(2, 0), QStringLiteral("(2)"));
+    EXPECT_EQ(grid->Cell(0, 0), QString());
 }
 
 TEST_F(StringGridTest, TypedTextIsStoredAndCommitEditTakesACellStillBeingEdited) {
@@ -157,7 +141,7 @@ TEST_F(StringGridTest, ExitedOnlyWhenFocusGoesToAnotherControlOfTheWindow) {
 }
 
 TEST_F(StringGridTest, ClearSelectionRectRemovesTheHighlightButKeepsTexts) {
-    grid->SetCell(1, 1, QStringLiteral("3"));
+    SetCell(1, 1, QStringLiteral("3"));
     SetCurrent(0, 0);
     grid->SelectCells(1, 1, 3, 2);
     ASSERT_TRUE(grid->HasSelection());
@@ -211,8 +195,8 @@ TEST_F(StringGridTest, TypingAfterASecondClickEditsExactlyThatCell) {
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     for (int col = 1; col <= 3; ++col) {
-        grid->SetCell(col, 1, QString::number(col));
-        grid->SetCell(col, 2, QString::number(90 - col));
+        SetCell(col, 1, QString::number(col));
+        SetCell(col, 2, QString::number(90 - col));
     }
     const int pause = QApplication::doubleClickInterval() + 200;
     for (const int col : {3, 2}) {
@@ -234,7 +218,7 @@ TEST_F(StringGridTest, TypingAfterASecondClickEditsExactlyThatCell) {
             }
             EXPECT_EQ(grid->Cell(other, 2), QString::number(90 - other));
         }
-        grid->SetCell(col, 1, QString::number(col));
+        SetCell(col, 1, QString::number(col));
     }
 }
 
@@ -242,7 +226,7 @@ TEST_F(StringGridTest, CtrlAAndTheCornerSelectEveryDataCell) {
     window.show();
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    const int all = 2 * (grid->ColCount() - 1);
+    const int all = 2 * cells.columnCount();
     grid->setFocus();
     SetCurrent(0, 1);
     QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
