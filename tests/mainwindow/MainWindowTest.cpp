@@ -185,7 +185,7 @@ TEST_F(MainWindowTest, ALibraryOthersMayChangeIsNamedAndNotUsed) {
                   .arg(PathIn(QStringLiteral("kestro.dll"))));
     EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Ostrzeżenie"));
     EXPECT_EQ(dialogs.messages[0].icon, dopas::MsgIcon::Warning);
-    EXPECT_EQ(form->PointCount(), 2);
+    EXPECT_EQ(Model()->Count(), 2);
 }
 
 TEST_F(MainWindowTest, TheWindowStartsWithTwoPointsDegreeOneAndNoChart) {
