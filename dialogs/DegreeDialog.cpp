@@ -15,6 +15,7 @@
 #include "dialogs/TableFigures.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/NumberText.h"
+#include "texts/DegreeTableText.h"
 #include "widgets/Application.h"
 #include "widgets/Fonts.h"
 
@@ -179,7 +180,7 @@ void DegreeDialog::Rebuild() {
         // Up to N = 1000 and degree 999 this takes about a second.
         const WaitCursor wait;
         built_.reset();
-        fit::DegreeTable table = fit::BuildDegreeTable(points_, bound);
+        fit::DegreeTable table = fit::BuildDegreeTable({points_, bound});
         built_ = BuiltTable{points_, bound, std::move(table)};
     }
     table_ = built_->table;
@@ -199,7 +200,7 @@ void DegreeDialog::Rebuild() {
             Figure(row.s, separator),           Figure(row.rSquared, separator),
             Figure(row.adjustedRSquared, separator), Figure(row.aicc, separator),
             Figure(row.bic, separator),         Figure(row.looRmse, separator),
-            Figure(row.topP, separator),        QString::fromStdString(fit::RowRemark(table_, row)),
+            Figure(row.topP, separator),        QString::fromStdString(texts::RowRemark(table_, row)),
         };
         const bool suggested = table_.suggested == row.degree;
         for (int column = 0; column < kColumns; ++column) {
@@ -211,7 +212,7 @@ void DegreeDialog::Rebuild() {
             degreeTable_->setItem(r, column, item);
         }
     }
-    suggestionLabel_->setText(QString::fromStdString(fit::SuggestionText(table_, separator)));
+    suggestionLabel_->setText(QString::fromStdString(texts::SuggestionText(table_, separator)));
     degreeTable_->clearSelection();
     if (table_.suggested) {
         degreeTable_->selectRow(*table_.suggested - 1);
