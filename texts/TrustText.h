@@ -40,7 +40,7 @@ inline constexpr const char* kUnreliableWarningCommandLine =
 // Shown instead, in the windows and from the command line, when the points
 // fix no unique polynomial of the degree: fewer distinct x than
 // coefficients. No arithmetic helps there, the accurate fit included.
-// `coefficients` is the polynomial's m + 1.
+// `coefficients`: those the fit chooses (AccurateFit::parameters, m + 1).
 inline std::string NotUniqueWarning(int distinctX, int coefficients) {
     return "Uwaga: wielomian nie jest jednoznaczny – liczba różnych wartości x (" + std::to_string(distinctX) +
            ") jest mniejsza od liczby współczynników (" + std::to_string(coefficients) +
@@ -53,7 +53,7 @@ inline std::string NotUniqueWarning(int distinctX, int coefficients) {
 // materially wrong (`reliable` from JudgeReport); nothing for a sound report.
 inline std::optional<std::string> TrustWarning(const fit::AccurateFit& accurate, bool reliable,
                                                const char* unreliableText) {
-    if (accurate.TooFewDistinctX()) return NotUniqueWarning(accurate.distinctX, accurate.degree + 1);
+    if (accurate.TooFewDistinctX()) return NotUniqueWarning(accurate.distinctX, accurate.parameters);
     if (!reliable) return std::string(unreliableText);
     return std::nullopt;
 }

@@ -541,7 +541,7 @@ int Run(const Options& options) {
             if (!AccurateReport(accurate, options.separator, run.lines)) {
                 std::cerr << fit::kSingularMessage << '\n';
                 if (accurate.TooFewDistinctX())
-                    std::cerr << texts::NotUniqueWarning(accurate.distinctX, accurate.degree + 1) << '\n';
+                    std::cerr << texts::NotUniqueWarning(accurate.distinctX, accurate.parameters) << '\n';
                 return kSingular;
             }
             PrintOutput(run, options);
