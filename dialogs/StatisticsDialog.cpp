@@ -379,9 +379,10 @@ void StatisticsDialog::ShowInference() {
         coefficientTable_->item(row, 5)->setText(Optional(c.t, separator));
         coefficientTable_->item(row, 6)->setText(Optional(c.p, separator));
     }
-    intervalNoteLabel_->setText(inference.noIntervals ? QStringLiteral("Brak przedziałów i testów: %1.")
-                                                            .arg(QString::fromStdString(texts::NoIntervalsText(*inference.noIntervals)))
-                                                      : QString());
+    intervalNoteLabel_->setText(
+        inference.noIntervals ? QStringLiteral("Brak przedziałów i testów: %1.")
+                                    .arg(QString::fromStdString(texts::NoIntervalsText(*inference.noIntervals)))
+                              : QString());
     intervalNoteLabel_->setVisible(inference.noIntervals.has_value());
     adjustedRSquaredLabel_->setText(fit_.rSquared ? Optional(inference.adjustedRSquared, separator)
                                                   : QStringLiteral("brak (wszystkie y są równe)"));
@@ -498,7 +499,7 @@ void StatisticsDialog::copyStatistics() {
 
 QString StatisticsDialog::CovarianceText() const {
     const std::vector<double> covariance = fit_.Covariance();
-    const int p = fit_.parameters;
+    const int p = fit_.degree + 1;  // the coefficients, highest power first
     if (covariance.size() != static_cast<std::size_t>(p) * p) return {};
     const char separator = SystemDecimalSeparator();
     QString text;

@@ -28,7 +28,8 @@ private:
 class ReportWriter {
 public:
     // Appends each line to `lines`.
-    ReportWriter(std::vector<std::string>& lines, char decimalSeparator) : lines_(lines), separator_(decimalSeparator) {}
+    ReportWriter(std::vector<std::string>& lines, char decimalSeparator)
+        : lines_(lines), separator_(decimalSeparator) {}
 
     // "Q[m](x) = "
     void Heading(int degree);

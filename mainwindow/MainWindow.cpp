@@ -246,7 +246,8 @@ void MainWindow::BuildMenus() {
     formulaMenu->setObjectName(QStringLiteral("resultFormulaMenu"));
     statistics_->AddFormulaActions(formulaMenu);
     resultMenu_->addSeparator();
-    statisticsAction_ = resultMenu_->addAction(QStringLiteral("%1…").arg(QString::fromUtf8(texts::kStatisticsWindowTitle)));
+    statisticsAction_ =
+        resultMenu_->addAction(QStringLiteral("%1…").arg(QString::fromUtf8(texts::kStatisticsWindowTitle)));
     statisticsAction_->setObjectName(QStringLiteral("statisticsAction"));
     statisticsAction_->setShortcut(QKeySequence(QString::fromUtf8(texts::kStatisticsShortcut)));
     statisticsAction_->setShortcutContext(Qt::WindowShortcut);

@@ -359,7 +359,7 @@ void PrintStats(const fit::AccurateFit& accurate, char separator) {
     std::cout << "R^2 = " << FigureText(accurate.rSquared, separator) << '\n';
     std::cout << "s = " << FigureText(accurate.residualSd, separator) << '\n';
     std::cout << "SSE = " << FigureText(accurate.sse, separator) << '\n';
-    for (int k = 0; k < accurate.parameters; ++k) {
+    for (int k = 0; k <= accurate.degree; ++k) {
         const std::size_t index = static_cast<std::size_t>(k);
         const std::optional<double> standardError =
             index < accurate.standardErrors.size() ? std::optional(accurate.standardErrors[index]) : std::nullopt;
@@ -383,7 +383,7 @@ void PrintInference(const fit::AccurateFit& accurate, const Options& options) {
         std::cout << "p(F) = " << FigureText(inference.pF, separator) << '\n';
         std::cout << "AIC = " << FigureText(inference.aic, separator) << '\n';
         std::cout << "BIC = " << FigureText(inference.bic, separator) << '\n';
-        for (int k = 0; k < accurate.parameters; ++k) {
+        for (int k = 0; k <= accurate.degree; ++k) {
             const std::size_t index = static_cast<std::size_t>(k);
             const fit::CoefficientInference c =
                 index < inference.coefficients.size() ? inference.coefficients[index] : fit::CoefficientInference{};

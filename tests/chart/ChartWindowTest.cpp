@@ -765,7 +765,8 @@ TEST_F(ChartWindowTest, TheMenuAndItsCommandsFromTheKeyboard) {
     menu->hide();
     // With a checked fit the function page's menu offers the bands; the
     // deviation page's does not.
-    plot.accurate.Set(std::make_shared<const dopas::fit::AccurateFit>(dopas::fit::FitAccurately({{{0, 1, 2}, {1, 3, 2}}, 1})),
+    plot.accurate.Set(
+        std::make_shared<const dopas::fit::AccurateFit>(dopas::fit::FitAccurately({{{0, 1, 2}, {1, 3, 2}}, 1})),
                       false);
     QTest::keyClick(form.get(), Qt::Key_F10, Qt::ShiftModifier);
     QTRY_VERIFY(menu->isVisible());

@@ -414,7 +414,8 @@ TEST(UnreliableWarning, FitsItsBoxAndNamesTheWindowAndShortcut) {
     const QFontMetrics metrics(dopas::WindowsFont(QStringLiteral("MS Sans Serif"), 11));
     const QRect bounds = metrics.boundingRect(QRect(0, 0, 381, 1000), Qt::TextWordWrap, warning);
     EXPECT_LE(bounds.height(), 4 * metrics.lineSpacing()) << bounds.height() / metrics.lineSpacing() << " lines";
-    EXPECT_TRUE(warning.contains(QString::fromUtf8("„") + dopas::texts::kStatisticsWindowTitle + QString::fromUtf8("”")));
+    EXPECT_TRUE(
+        warning.contains(QString::fromUtf8("„") + dopas::texts::kStatisticsWindowTitle + QString::fromUtf8("”")));
     EXPECT_TRUE(warning.contains(QStringLiteral("(%1)").arg(dopas::texts::kStatisticsShortcut)));
     EXPECT_TRUE(QString::fromUtf8(dopas::texts::kUnreliableWarningCommandLine).startsWith("Uwaga:"));
 }

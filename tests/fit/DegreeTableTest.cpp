@@ -236,8 +236,8 @@ TEST(DegreeTable, BadInput) {
     // A point alone at its x has leverage 1 at degree 3 (four distinct x):
     // without it the others fix no cubic, so no leave-one-out RMSE.
     const Points lone = MakePoints({0, 0, 0, 1, 1, 1, 2, 2, 2, 5}, {1, 1.2, 0.9, 2, 2.2, 1.9, 5, 5.3, 4.8, 9});
-    EXPECT_EQ(FitAccurately({MakePoints({0, 0, 0, 1, 1, 1, 2, 2, 2}, {1, 1.2, 0.9, 2, 2.2, 1.9, 5, 5.3, 4.8}), 3}).status,
-              AccurateFitStatus::RankDeficient);
+    const Points withoutIt = MakePoints({0, 0, 0, 1, 1, 1, 2, 2, 2}, {1, 1.2, 0.9, 2, 2.2, 1.9, 5, 5.3, 4.8});
+    EXPECT_EQ(FitAccurately({withoutIt, 3}).status, AccurateFitStatus::RankDeficient);
     const DegreeTable loneTable = BuildDegreeTable({lone, 4});
     EXPECT_TRUE(loneTable.Row(2).looRmse.has_value());
     EXPECT_TRUE(RowRemark(loneTable, loneTable.Row(2)).empty());
