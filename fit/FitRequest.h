@@ -10,6 +10,11 @@
 //
 // Plain C++, no Qt.
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <vector>
+
 #include "fit/Points.h"
 
 namespace dopas::fit {
@@ -27,6 +32,17 @@ struct FitRequest {
     // N less the free parameters: what is left to estimate the scatter.
     long long DegreesOfFreedomAt(int m) const { return static_cast<long long>(PointCount()) - FreeParametersAt(m); }
     long long DegreesOfFreedom() const { return DegreesOfFreedomAt(degree); }
+
+    // The same data to fit, bit for bit, whatever the degree: a table or
+    // fit made for `other` holds for this request too.
+    bool SameData(const FitRequest& other) const {
+        const auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
+            return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](double u, double v) {
+                return std::bit_cast<std::uint64_t>(u) == std::bit_cast<std::uint64_t>(v);
+            });
+        };
+        return same(points.x, other.points.x) && same(points.y, other.points.y);
+    }
 };
 
 // Thrown by a fit given up because its stop token was requested: a check

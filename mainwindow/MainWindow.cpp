@@ -395,7 +395,7 @@ void MainWindow::FinishComputation(const fit::FitRun& run) {
     range_ = run.range;
     if (run.outcome == fit::FitOutcome::Error) std::rethrow_exception(run.error);
     if (run.outcome == fit::FitOutcome::Success) CheckReport(run.Request(), run.coefficients);
-    degreeChoice_->ShowPoints(run.points);
+    degreeChoice_->ShowRequest(run.Request());
     if (run.outcome == fit::FitOutcome::Singular)
         Dialogs().MessageBox(this, QString::fromUtf8(fit::kSingularMessage), QStringLiteral("Warning"),
                              MsgIcon::Warning, MsgButtons::Ok);

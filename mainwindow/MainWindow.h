@@ -88,7 +88,7 @@ private:
     void PointsChanged();
 
     // The window of the choice of degree (DegreeChoice.cpp): its menu
-    // command and shortcut, the points it is given after each computation
+    // command and shortcut, the request it is given after each computation
     // (none while a computation runs, so one that ends in an error leaves
     // it empty), and the degree it asks for, set through the degree bar
     // before "Oblicz" is pressed.
