@@ -33,13 +33,14 @@ dopas::fit::Points MakePoints(int n) {
 void FitAccurately(benchmark::State& state) {
     const dopas::fit::Points points = MakePoints(static_cast<int>(state.range(0)));
     const int degree = static_cast<int>(state.range(1));
-    for (auto _ : state) benchmark::DoNotOptimize(dopas::fit::FitAccurately(points.x, points.y, degree));
+    const dopas::fit::FitRequest request{points, degree};
+    for (auto _ : state) benchmark::DoNotOptimize(dopas::fit::FitAccurately(request));
 }
 
 void JudgeReport(benchmark::State& state) {
     const dopas::fit::Points points = MakePoints(static_cast<int>(state.range(0)));
     const int degree = static_cast<int>(state.range(1));
-    const dopas::fit::AccurateFit fit = dopas::fit::FitAccurately(points.x, points.y, degree);
+    const dopas::fit::AccurateFit fit = dopas::fit::FitAccurately({points, degree});
     if (fit.status != dopas::fit::AccurateFitStatus::Ok) {
         state.SkipWithError("no coefficients to judge");
         return;
@@ -50,16 +51,17 @@ void JudgeReport(benchmark::State& state) {
 void DegreeTable(benchmark::State& state) {
     const dopas::fit::Points points = MakePoints(static_cast<int>(state.range(0)));
     const int maxDegree = static_cast<int>(state.range(1));
-    for (auto _ : state) benchmark::DoNotOptimize(dopas::fit::BuildDegreeTable(points, maxDegree));
+    const dopas::fit::FitRequest request{points, maxDegree};
+    for (auto _ : state) benchmark::DoNotOptimize(dopas::fit::BuildDegreeTable(request));
 }
 
 void StatisticsWindow(benchmark::State& state) {
     const dopas::fit::Points points = MakePoints(static_cast<int>(state.range(0)));
-    const int degree = static_cast<int>(state.range(1));
+    const dopas::fit::FitRequest request{points, static_cast<int>(state.range(1))};
     constexpr int kCurveSamples = 1000;
     for (auto _ : state) {
-        const dopas::fit::AccurateFit fit = dopas::fit::FitAccurately(points.x, points.y, degree);
-        benchmark::DoNotOptimize(dopas::fit::Infer(fit, static_cast<long long>(points.x.size()), 0.95));
+        const dopas::fit::AccurateFit fit = dopas::fit::FitAccurately(request);
+        benchmark::DoNotOptimize(dopas::fit::Infer(fit, 0.95));
         benchmark::DoNotOptimize(dopas::fit::Predict(fit, 0.95, 0.3));
         benchmark::DoNotOptimize(dopas::fit::Inverse(fit, 0.95, 0.5));
         benchmark::DoNotOptimize(fit.Covariance());

@@ -16,16 +16,7 @@
 
 namespace {
 
-using dopas::fit::FitOutcome;
-using dopas::fit::FitRange;
-using dopas::fit::FitSink;
-using dopas::fit::Series;
-
-class NullSink : public FitSink {
-public:
-    void AppendLine(const std::string&) override {}
-    void AddPoint(Series, double, double, const std::string&, std::uint32_t) override {}
-};
+using dopas::fit::FitRun;
 
 double X(int i, int n) { return -1.0 + 2.0 * i / (n - 1); }
 double Y(double x) { return std::sin(3 * x) + 0.1 * x * x; }
@@ -35,8 +26,7 @@ std::string Text(double v) {
     return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
 }
 
-using Implementation = FitOutcome (*)(const std::vector<std::string>&, const std::vector<std::string>&, int,
-                                      char, FitSink&, FitRange&);
+using Implementation = FitRun (*)(const std::vector<std::string>&, const std::vector<std::string>&, int, char);
 
 void WholeFit(benchmark::State& state, Implementation run) {
     const int n = static_cast<int>(state.range(0));
@@ -46,15 +36,9 @@ void WholeFit(benchmark::State& state, Implementation run) {
         xs.push_back(Text(X(i, n)));
         ys.push_back(Text(Y(X(i, n))));
     }
-    for (auto _ : state) {
-        NullSink sink;
-        FitRange range;
-        try {
-            benchmark::DoNotOptimize(run(xs, ys, degree, '.', sink, range));
-        } catch (const dopas::EOverflow&) {
-            // N = 1000, m = 999 ends so, in the elimination (see below).
-        }
-    }
+    // N = 1000, m = 999 ends in an overflow, in the elimination (see below):
+    // the run holds it.
+    for (auto _ : state) benchmark::DoNotOptimize(run(xs, ys, degree, '.'));
 }
 
 // Eliminates a fresh copy of the matrix in each iteration. With N = 1000

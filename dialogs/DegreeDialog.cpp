@@ -9,12 +9,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 
 #include "dialogs/TableFigures.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/NumberText.h"
+#include "texts/DegreeTableText.h"
 #include "widgets/Application.h"
 #include "widgets/Fonts.h"
 
@@ -29,12 +28,6 @@ QString Figure(const std::optional<double>& value, char separator) {
 }
 
 // True when both hold the same values bit for bit (0 and -0 differ).
-bool SameValues(const std::vector<double>& a, const std::vector<double>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](double u, double v) {
-        return std::bit_cast<std::uint64_t>(u) == std::bit_cast<std::uint64_t>(v);
-    });
-}
-
 const QColor kSuggestedBackground(214, 240, 208);
 
 enum Column { kDegree, kSse, kS, kRSquared, kAdjusted, kAicc, kBic, kLoo, kTopP, kRemark, kColumns };
@@ -131,7 +124,7 @@ DegreeDialog::DegreeDialog(QWidget* parent) : QDialog(parent) {
 void DegreeDialog::ShowNoPoints() {
     hasPoints_ = false;
     stale_ = false;
-    points_ = fit::Points();
+    request_ = fit::FitRequest();
     table_ = fit::DegreeTable();
     statusLabel_->setText(QStringLiteral("Brak dopasowania – naciśnij „Oblicz”."));
     const QSignalBlocker blocker(maxDegreeSpin_);
@@ -142,10 +135,10 @@ void DegreeDialog::ShowNoPoints() {
     setDegreeButton_->setEnabled(false);
 }
 
-void DegreeDialog::ShowPoints(const fit::Points& points) {
-    const int n = static_cast<int>(points.Size());
+void DegreeDialog::ShowRequest(const fit::FitRequest& request) {
+    const int n = request.PointCount();
     const int bound = userBound_ ? std::clamp(*userBound_, 1, fit::HighestMaxDegree(n)) : fit::DefaultMaxDegree(n);
-    points_ = points;
+    request_ = request;
     hasPoints_ = true;
     {
         const QSignalBlocker blocker(maxDegreeSpin_);
@@ -173,14 +166,15 @@ void DegreeDialog::maxDegreeChanged() {
 
 void DegreeDialog::Rebuild() {
     stale_ = false;
-    const int bound = maxDegreeSpin_->value();
-    if (!built_ || built_->bound != bound || !SameValues(built_->points.x, points_.x) ||
-        !SameValues(built_->points.y, points_.y)) {
+    fit::FitRequest wanted = request_;
+    wanted.degree = maxDegreeSpin_->value();
+    const int bound = wanted.degree;
+    if (!built_ || built_->request.degree != bound || !built_->request.SameData(wanted)) {
         // Up to N = 1000 and degree 999 this takes about a second.
         const WaitCursor wait;
         built_.reset();
-        fit::DegreeTable table = fit::BuildDegreeTable(points_, bound);
-        built_ = BuiltTable{points_, bound, std::move(table)};
+        fit::DegreeTable table = fit::BuildDegreeTable(wanted);
+        built_ = BuiltTable{std::move(wanted), std::move(table)};
     }
     table_ = built_->table;
     const char separator = SystemDecimalSeparator();
@@ -199,7 +193,7 @@ void DegreeDialog::Rebuild() {
             Figure(row.s, separator),           Figure(row.rSquared, separator),
             Figure(row.adjustedRSquared, separator), Figure(row.aicc, separator),
             Figure(row.bic, separator),         Figure(row.looRmse, separator),
-            Figure(row.topP, separator),        QString::fromStdString(fit::RowRemark(table_, row)),
+            Figure(row.topP, separator),        QString::fromStdString(texts::RowRemark(table_, row)),
         };
         const bool suggested = table_.suggested == row.degree;
         for (int column = 0; column < kColumns; ++column) {
@@ -211,7 +205,7 @@ void DegreeDialog::Rebuild() {
             degreeTable_->setItem(r, column, item);
         }
     }
-    suggestionLabel_->setText(QString::fromStdString(fit::SuggestionText(table_, separator)));
+    suggestionLabel_->setText(QString::fromStdString(texts::SuggestionText(table_, separator)));
     degreeTable_->clearSelection();
     if (table_.suggested) {
         degreeTable_->selectRow(*table_.suggested - 1);

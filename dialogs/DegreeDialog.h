@@ -17,7 +17,7 @@ class QShowEvent;
 #include <optional>
 
 #include "fit/DegreeTable.h"
-#include "fit/Points.h"
+#include "fit/FitRequest.h"
 
 class QLabel;
 class QPushButton;
@@ -36,10 +36,11 @@ class DegreeDialog : public QDialog {
 public:
     explicit DegreeDialog(QWidget* parent = nullptr);
 
-    // The points of the last computation: the table for them, up to the
-    // bound the user set last (held within 1 .. N - 1) or else the default one;
-    // made at once when the window is shown, else when it next opens.
-    void ShowPoints(const fit::Points& points);
+    // The request of the last computation (its points, and how they count;
+    // its degree aside): the table for it, up to the bound the user set last
+    // (held within 1 .. N - 1) or else the default one; made at once when
+    // the window is shown, else when it next opens.
+    void ShowRequest(const fit::FitRequest& request);
 
     // Nothing computed yet.
     void ShowNoPoints();
@@ -59,16 +60,16 @@ private:
     // The degree of the table's current row when the points fix it.
     std::optional<int> SelectedDegree() const;
 
-    fit::Points points_;
+    fit::FitRequest request_;
     bool hasPoints_ = false;
     std::optional<int> userBound_;  // the bound the user set last
     bool stale_ = false;      // the table is not yet made for the points
     fit::DegreeTable table_;
-    // The table made last, with its points and bound: choosing a degree
-    // computes the same points again, and their table is not made twice.
+    // The table made last, with its request (the bound as its degree):
+    // choosing a degree computes the same points again, and their table is
+    // not made twice.
     struct BuiltTable {
-        fit::Points points;
-        int bound = 0;
+        fit::FitRequest request;
         fit::DegreeTable table;
     };
     std::optional<BuiltTable> built_;

@@ -21,10 +21,11 @@
 #include "dialogs/DegreeDialog.h"
 #include "dialogs/TableFigures.h"
 #include "fit/Intervals.h"
-#include "fit/TrustText.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
+#include "texts/IntervalsText.h"
+#include "texts/TrustText.h"
 #include "widgets/Application.h"
 #include "widgets/Fonts.h"
 
@@ -104,7 +105,7 @@ QHBoxLayout* FieldRow(const QString& caption, QLineEdit* field, QLabel* result, 
 
 StatisticsDialog::StatisticsDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("statisticsDialog"));
-    setWindowTitle(QString::fromUtf8(fit::kStatisticsWindowTitle));
+    setWindowTitle(QString::fromUtf8(texts::kStatisticsWindowTitle));
     setFont(WindowsFont(QStringLiteral("MS Sans Serif"), 11));
     setSizeGripEnabled(true);
 
@@ -117,7 +118,7 @@ StatisticsDialog::StatisticsDialog(QWidget* parent) : QDialog(parent) {
     pointsLabel_->setObjectName(QStringLiteral("pointsLabel"));
     pointsLabel_->setWordWrap(true);
 
-    warningLabel_ = new QLabel(QString::fromUtf8(fit::kUnreliableWarningInStatistics), this);
+    warningLabel_ = new QLabel(QString::fromUtf8(texts::kUnreliableWarningInStatistics), this);
     warningLabel_->setObjectName(QStringLiteral("warningLabel"));
     warningLabel_->setWordWrap(true);
     warningLabel_->setFont(WindowsFont(QStringLiteral("MS Sans Serif"), 11, true));
@@ -251,7 +252,6 @@ void StatisticsDialog::Clear(const QString& status) {
     hasFit_ = false;
     formulaAvailable_ = false;
     fit_ = fit::AccurateFit();
-    pointCount_ = 0;
     statusLabel_->setText(status);
     pointsLabel_->clear();
     pointsLabel_->hide();
@@ -279,16 +279,15 @@ void StatisticsDialog::ShowPending(int degree) {
     Clear(QStringLiteral("Obliczanie dokładnego dopasowania stopnia %1…").arg(degree));
 }
 
-void StatisticsDialog::ShowFit(const fit::Points& points, const fit::AccurateFit& accurate, bool reportUnreliable) {
-    if (points.x.size() != points.y.size()) throw std::invalid_argument("x and y differ in size");
-    ShowFigures(points, accurate, reportUnreliable);
+void StatisticsDialog::ShowFit(const fit::AccurateFit& accurate, bool reportUnreliable) {
+    ShowFigures(accurate, reportUnreliable);
     // The points the figures belong to: their count and x range (the
     // accurate fit's, which every fit of these points holds).
-    if (!points.Empty()) {
+    if (accurate.pointCount > 0) {
         const char separator = SystemDecimalSeparator();
         pointsText_ = QStringLiteral("Obliczono z %1 %2 o x od %3 do %4.")
-                          .arg(points.Size())
-                          .arg(points.Size() == 1 ? QStringLiteral("punktu") : QStringLiteral("punktów"))
+                          .arg(accurate.pointCount)
+                          .arg(accurate.pointCount == 1 ? QStringLiteral("punktu") : QStringLiteral("punktów"))
                           .arg(Number(accurate.xLowest, separator), Number(accurate.xHighest, separator));
         pointsLabel_->setText(pointsText_);
         pointsLabel_->show();
@@ -302,11 +301,11 @@ void StatisticsDialog::MarkPointsChanged() {
                                                        "dopasowanie da „Oblicz”."));
 }
 
-void StatisticsDialog::ShowFigures(const fit::Points& points, const fit::AccurateFit& accurate, bool reportUnreliable) {
+void StatisticsDialog::ShowFigures(const fit::AccurateFit& accurate, bool reportUnreliable) {
     const char separator = SystemDecimalSeparator();
     const int m = accurate.degree;
-    const long long n = static_cast<long long>(points.Size());
-    const long long degreesOfFreedom = n - m - 1;
+    const long long n = accurate.pointCount;
+    const long long degreesOfFreedom = accurate.degreesOfFreedom;
 
     // Too few distinct x is one cause of a rank-deficient fit: no
     // arithmetic helps there, the points cannot fix the polynomial.
@@ -317,7 +316,7 @@ void StatisticsDialog::ShowFigures(const fit::Points& points, const fit::Accurat
                                    "Proszę zmniejszyć stopień lub dodać punkty o innych x.")
                         .arg(m)
                         .arg(accurate.distinctX)
-                        .arg(m + 1)
+                        .arg(accurate.parameters)
                   : QStringLiteral("Brak jednoznacznego dopasowania stopnia %1: punkty nie wyznaczają jednego "
                                    "wielomianu (za mało różnych wartości x albo leżą one zbyt blisko siebie). Proszę "
                                    "podać inne punkty lub zmniejszyć stopień.")
@@ -332,7 +331,6 @@ void StatisticsDialog::ShowFigures(const fit::Points& points, const fit::Accurat
               .arg(n));
     hasFit_ = true;
     fit_ = accurate;
-    pointCount_ = static_cast<int>(n);
     warningLabel_->setVisible(reportUnreliable);
     noteLabel_->setVisible(accurate.status == fit::AccurateFitStatus::OutOfRange);
 
@@ -372,7 +370,7 @@ double StatisticsDialog::Level() const { return levelBox_->currentData().toDoubl
 void StatisticsDialog::ShowInference() {
     if (!hasFit_) return;
     const char separator = SystemDecimalSeparator();
-    const fit::FitInference inference = fit::Infer(fit_, pointCount_, Level());
+    const fit::FitInference inference = fit::Infer(fit_, Level());
     for (std::size_t k = 0; k < inference.coefficients.size(); ++k) {
         const fit::CoefficientInference& c = inference.coefficients[k];
         const int row = static_cast<int>(k);
@@ -381,9 +379,10 @@ void StatisticsDialog::ShowInference() {
         coefficientTable_->item(row, 5)->setText(Optional(c.t, separator));
         coefficientTable_->item(row, 6)->setText(Optional(c.p, separator));
     }
-    intervalNoteLabel_->setText(inference.noIntervals ? QStringLiteral("Brak przedziałów i testów: %1.")
-                                                            .arg(QString::fromStdString(*inference.noIntervals))
-                                                      : QString());
+    intervalNoteLabel_->setText(
+        inference.noIntervals ? QStringLiteral("Brak przedziałów i testów: %1.")
+                                    .arg(QString::fromStdString(texts::NoIntervalsText(*inference.noIntervals)))
+                              : QString());
     intervalNoteLabel_->setVisible(inference.noIntervals.has_value());
     adjustedRSquaredLabel_->setText(fit_.rSquared ? Optional(inference.adjustedRSquared, separator)
                                                   : QStringLiteral("brak (wszystkie y są równe)"));
@@ -398,22 +397,16 @@ void StatisticsDialog::ShowInference() {
 }
 
 std::optional<double> StatisticsDialog::TypedNumber(QLineEdit* edit, QString& problem) const {
-    const std::string text = edit->text().trimmed().toStdString();
+    const std::string text = edit->text().toStdString();
     MarkInvalid(edit, false);
-    if (text.empty()) return std::nullopt;
+    if (Trim(text).empty()) return std::nullopt;
     const char separator = SystemDecimalSeparator();
-    if (!IsValidNumber(text, separator)) {
-        MarkInvalid(edit, true);
-        problem = QStringLiteral("Nieprawidłowa liczba");
-        return std::nullopt;
-    }
-    try {
-        return StrToFloat(text, separator);
-    } catch (const EOverflow&) {
-        MarkInvalid(edit, true);
-        problem = QStringLiteral("Liczba poza zakresem");
-        return std::nullopt;
-    }
+    if (const auto number = TextToNumber(text, separator)) return number;
+    MarkInvalid(edit, true);
+    // A number beyond the double range has the form of one.
+    problem = IsValidNumber(text, separator) ? QStringLiteral("Liczba poza zakresem")
+                                             : QStringLiteral("Nieprawidłowa liczba");
+    return std::nullopt;
 }
 
 void StatisticsDialog::evaluate() {
@@ -487,7 +480,7 @@ QString StatisticsDialog::StatisticsText() const {
     text += QStringLiteral("R²\t") + optional(fit_.rSquared) + '\n';
     text += QStringLiteral("s\t") + optional(fit_.residualSd) + '\n';
     text += QStringLiteral("SSE\t") + Number(fit_.sse, separator) + '\n';
-    text += QStringLiteral("Stopnie swobody (N - m - 1)\t") + QString::number(pointCount_ - m - 1) + '\n';
+    text += QStringLiteral("Stopnie swobody (N - m - 1)\t") + QString::number(fit_.degreesOfFreedom) + '\n';
     text += QStringLiteral("Uwarunkowanie\t") +
             (std::isfinite(fit_.condition) ? Number(RoundToSignificant(fit_.condition, 3), separator) : QString()) + '\n';
     // What the window shows beside the figures: the typed x with its P(x),
@@ -506,7 +499,7 @@ void StatisticsDialog::copyStatistics() {
 
 QString StatisticsDialog::CovarianceText() const {
     const std::vector<double> covariance = fit_.Covariance();
-    const int p = fit_.degree + 1;
+    const int p = fit_.degree + 1;  // the coefficients, highest power first
     if (covariance.size() != static_cast<std::size_t>(p) * p) return {};
     const char separator = SystemDecimalSeparator();
     QString text;

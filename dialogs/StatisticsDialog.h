@@ -44,10 +44,11 @@ class StatisticsDialog : public QDialog {
 public:
     explicit StatisticsDialog(QWidget* parent = nullptr);
 
-    // The fit of the points; `accurate` is FitAccurately of them at the
-    // computation's degree. `reportUnreliable` shows the warning that the
-    // program's report (the result box) is not to be trusted.
-    void ShowFit(const fit::Points& points, const fit::AccurateFit& accurate, bool reportUnreliable);
+    // The accurate fit of the computation's points and degree (its point
+    // count, parameters and degrees of freedom with it).
+    // `reportUnreliable` shows the warning that the program's report (the
+    // result box) is not to be trusted.
+    void ShowFit(const fit::AccurateFit& accurate, bool reportUnreliable);
     // The accurate fit of this degree is being computed.
     void ShowPending(int degree);
     // Nothing computed yet.
@@ -100,10 +101,9 @@ private:
     bool hasFit_ = false;
     bool formulaAvailable_ = false;  // the fit shown has a formula
     fit::AccurateFit fit_;
-    int pointCount_ = 0;
 
     // ShowFit's figures, without the line that names their points.
-    void ShowFigures(const fit::Points& points, const fit::AccurateFit& accurate, bool reportUnreliable);
+    void ShowFigures(const fit::AccurateFit& accurate, bool reportUnreliable);
 
     QLabel* statusLabel_ = nullptr;        // what is shown, or why nothing is
     QLabel* pointsLabel_ = nullptr;        // the points the figures belong to

@@ -37,13 +37,13 @@
 //
 // Plain C++, no Qt. All functions are pure and thread-safe.
 
-#include <atomic>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
-#include "fit/Points.h"
+#include "fit/FitRequest.h"
 
 namespace dopas::fit {
 
@@ -83,6 +83,14 @@ struct AccurateFit {
     AccurateFitStatus status = AccurateFitStatus::RankDeficient;
     int degree = 0;  // m, as asked for
 
+    // From the request (FitRequest.h): the points fitted (N), the
+    // coefficients the fit was free to choose and the degrees of freedom
+    // the points leave (N less those). Every interval, test and criterion
+    // of the fit counts with these.
+    int pointCount = 0;
+    int parameters = 0;
+    long long degreesOfFreedom = 0;
+
     // Highest power first, as the program's report writes them: element k
     // multiplies x^(m - k). Empty unless status is Ok.
     std::vector<double> coefficients;
@@ -98,9 +106,9 @@ struct AccurateFit {
     // (as for sse).
     std::optional<double> rSquared;
 
-    // Residual standard deviation s = sqrt(SSE / (N - m - 1)). Absent when
-    // N - m - 1 <= 0 (the polynomial passes through every point and there
-    // are no degrees of freedom left) and when RankDeficient.
+    // Residual standard deviation s = sqrt(SSE / degreesOfFreedom). Absent
+    // when there are no degrees of freedom left (the polynomial passes
+    // through every point) and when RankDeficient.
     std::optional<double> residualSd;
 
     // Standard error of each coefficient, in the order of `coefficients`:
@@ -121,11 +129,12 @@ struct AccurateFit {
     // the data; the program's own normal equations suffer its square.
     double condition = std::numeric_limits<double>::infinity();
 
-    // The F statistic of the regression, (SSR / m) / (SSE / (N - m - 1))
-    // with SSR = SST - SSE, from the sums in double-double (exact even
-    // where R^2 rounds to 1); +infinity for an exact fit of non-constant y.
-    // Absent when m = 0, N - m - 1 <= 0, all y are equal (SST = 0) or
-    // RankDeficient.
+    // The F statistic of the regression, (SSR / (parameters - 1)) /
+    // (SSE / degreesOfFreedom) with SSR = SST - SSE, from the sums in
+    // double-double (exact even where R^2 rounds to 1); +infinity for an
+    // exact fit of non-constant y. Absent when the fit has no parameter
+    // beyond the constant (m = 0), no degrees of freedom, all y are equal
+    // (SST = 0) or it is RankDeficient.
     std::optional<double> fStatistic;
 
     // How many different values the x of the points take, and the smallest
@@ -184,20 +193,13 @@ struct AccurateFit {
     std::vector<double> Covariance() const;
 };
 
-// Fits a polynomial of degree m = `degree` to the points (x[i], y[i]) by
-// least squares. Throws std::invalid_argument when x and y differ in size,
-// are empty, hold a value that is not finite, or degree < 0.
-AccurateFit FitAccurately(const Points& points, int degree);
-AccurateFit FitAccurately(const std::vector<double>& x, const std::vector<double>& y, int degree);
-
-// The same, given up as soon as `cancelled` is seen set (it is read before
-// every step of the basis, so a fit of 1000 points stops within about a
-// millisecond): throws FitCancelled. For a check whose result nobody will
-// look at any more.
-struct FitCancelled {};
-AccurateFit FitAccurately(const Points& points, int degree, const std::atomic<bool>* cancelled);
-AccurateFit FitAccurately(const std::vector<double>& x, const std::vector<double>& y, int degree,
-                          const std::atomic<bool>* cancelled);
+// Fits a polynomial of degree m = request.degree to the request's points
+// (x[i], y[i]) by least squares. Throws std::invalid_argument when x and y
+// differ in size, are empty, hold a value that is not finite, or the degree
+// is below 0. Given up as soon as `stop` is seen requested (it is read
+// before every step of the basis, so a fit of 1000 points stops within
+// about a millisecond): throws FitCancelled.
+AccurateFit FitAccurately(const FitRequest& request, std::stop_token stop = {});
 
 // Sum over the points of (y_i - P(x_i))^2 for the polynomial with the given
 // coefficients (highest power first), with P evaluated and the residuals

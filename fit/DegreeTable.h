@@ -1,16 +1,18 @@
 #pragma once
 // Which degree to use: the table of candidate degrees 1 .. M with a
-// suggestion, for the window "Wybór stopnia" and dopas-fit --degrees.
+// suggestion, for the window of the choice of degree and dopas-fit --degrees.
 //
 // Each row is the least-squares polynomial of degree m over the N points,
 // all of them from one run of the accurate fit's orthonormal recurrence
-// (NestedFits.h: the fits are nested). With df = N - m - 1 and SST the sum
-// of squares of y about its mean:
+// (NestedFits.h: the fits are nested). With df the degrees of freedom the
+// request leaves at degree m (FitRequest::DegreesOfFreedomAt, N - m - 1) and
+// SST the sum of squares of y about its mean:
 //   SSE       sum of squared residuals
 //   s         sqrt(SSE / df)                                 (df > 0)
 //   R^2       1 - SSE / SST                                  (SST > 0)
 //   R^2 adj   1 - (SSE / df) / (SST / (N - 1))               (df > 0, SST > 0)
-//   AICc, BIC as InformationCriteria.h (R's logLik of lm, k = m + 2)
+//   AICc, BIC as InformationCriteria.h (R's logLik of lm, k = p + 1 for p
+//             free coefficients, FitRequest::FreeParametersAt)
 //   RMSE LOO  sqrt(PRESS / N), PRESS = sum of (e_i / (1 - h_i))^2 with e_i
 //             the residual and h_i = sum over k <= m of q_k(t_i)^2 the
 //             leverage: the leave-one-out residual without a refit
@@ -35,10 +37,10 @@
 // Plain C++, no Qt.
 
 #include <optional>
-#include <string>
+#include <stop_token>
 #include <vector>
 
-#include "fit/Points.h"
+#include "fit/FitRequest.h"
 
 namespace dopas::fit {
 
@@ -58,7 +60,8 @@ enum class DegreeMissing {
 struct DegreeRow {
     int degree = 0;
     DegreeMissing missing = DegreeMissing::None;
-    int degreesOfFreedom = 0;  // N - m - 1
+    int parameters = 0;        // the free coefficients at this degree (m + 1)
+    int degreesOfFreedom = 0;  // N less them
     std::optional<double> sse, s, rSquared, adjustedRSquared, aicc, bic, looRmse, topP;
 };
 
@@ -86,18 +89,10 @@ struct DegreeTable {
     const DegreeRow& Row(int degree) const { return rows.at(static_cast<std::size_t>(degree - 1)); }
 };
 
-// The table of degrees 1 .. maxDegree. Throws std::invalid_argument when
-// the points are empty, differ in number, hold a value that is not finite,
-// or maxDegree lies outside 1 .. HighestMaxDegree(N).
-DegreeTable BuildDegreeTable(const Points& points, int maxDegree);
-
-// One sentence in Polish (UTF-8) saying which degree is suggested and why,
-// and whether the leave-one-out RMSE agrees; numbers with `separator`.
-std::string SuggestionText(const DegreeTable& table, char separator);
-
-// Why figures of a row are missing, in Polish: all of them (the points do
-// not fix the degree), those that need degrees of freedom, AICc, or the
-// leave-one-out RMSE (a point of leverage 1); empty otherwise.
-std::string RowRemark(const DegreeTable& table, const DegreeRow& row);
+// The table of degrees 1 .. request.degree (the bound) of the request's
+// points. Throws std::invalid_argument when the points are empty, differ in
+// number, hold a value that is not finite, or the bound lies outside
+// 1 .. HighestMaxDegree(N); FitCancelled once `stop` is requested.
+DegreeTable BuildDegreeTable(const FitRequest& request, std::stop_token stop = {});
 
 }  // namespace dopas::fit

@@ -76,6 +76,90 @@ bool HasZeroDiagonal(double** a, int m) {
     return false;
 }
 
+// The computation proper, writing into `run` as it goes; throws at the
+// failing operation.
+FitOutcome Compute(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts,
+                   char decimalSeparator, FitRun& run) {
+    const int n = static_cast<int>(xTexts.size());
+    const int m = run.degree;
+    FitRange& range = run.range;
+
+    Vector xBlock = AllocVector(n);
+    Vector yBlock = AllocVector(n);
+    Matrix aBlock = AllocMatrix2(m + 1, m + 2);
+    Vector bBlock = AllocVector(m + 1);
+    Vector powerBlock = AllocVector(m + 1);
+    double* const xs = xBlock.get();
+    double* const ys = yBlock.get();
+    double** const a = aBlock.get();
+    double* const b = bBlock.get();
+
+    run.points.x.reserve(xTexts.size());
+    run.points.y.reserve(yTexts.size());
+    int read = 0;
+    ReadPoints(xTexts, yTexts, decimalSeparator, [&](double x, double y) {
+        run.points.Add(x, y);
+        run.Of(Series::Points).push_back({x, y, PointLabel(x), kRed});
+        if (read++ == 0) {
+            range.minX = range.maxX = x;
+        } else {
+            if (x < range.minX) range.minX = x;
+            if (x > range.maxX) range.maxX = x;
+        }
+    });
+    std::copy(run.points.x.begin(), run.points.x.end(), xs);
+    std::copy(run.points.y.begin(), run.points.y.end(), ys);
+    range.step = std::fabs(checked::Mul(checked::Sub(range.maxX, range.minX), 0.01));
+
+    {
+        Vector sBlock = AllocVector(2 * m + 1);
+        Vector tBlock = AllocVector(m + 1);
+        const double* const s = sBlock.get();
+        const double* const t = tBlock.get();
+        PowerSums(xs, ys, n, m, sBlock.get(), tBlock.get());
+        for (int r = 0; r <= m; ++r) {
+            for (int c = 0; c <= m; ++c) a[r][c] = s[r + c];
+            a[r][m + 1] = t[r];
+        }
+    }
+    EliminateForward(a, m);
+    if (HasZeroDiagonal(a, m)) return FitOutcome::Singular;
+
+    ReportWriter report(run.lines, decimalSeparator);
+    report.Heading(m);
+    // Back substitution, last unknown first: B[k] multiplies x^(m - k).
+    for (int k = 0; k <= m; ++k) {
+        const int row = m - k;
+        b[k] = a[row][m + 1];
+        for (int j = 0; j < k; ++j) b[k] = checked::Sub(b[k], checked::Mul(a[row][m - j], b[j]));
+        b[k] = checked::Div(b[k], a[row][row]);
+        run.coefficients.push_back(b[k]);
+        report.Coefficient(m - k, b[k]);
+    }
+
+    DeviationExtremes extremes;
+    for (int i = 0; i < n; ++i) {
+        const double d = checked::Sub(Polynomial(xs[i], b, m, powerBlock.get()), ys[i]);
+        run.Of(Series::Deviations).push_back({xs[i], d, "", kNoOwnColour});
+        extremes.Add(d);
+    }
+    report.Extremes(extremes);
+
+    // The curve, sampled at steps of a hundredth of the range by repeated
+    // addition. A step that no longer moves the abscissa (a zero range, or
+    // x too large against its range) ends the pass after that sample.
+    const double end = checked::Add(range.maxX, range.step);
+    while (range.minX <= end) {
+        const double y = Polynomial(range.minX, b, m, powerBlock.get());
+        run.Of(Series::Curve).push_back({range.minX, y, "", kGreen});
+        const double next = checked::Add(range.step, range.minX);
+        const bool moved = next != range.minX;
+        range.minX = next;
+        if (!moved) break;
+    }
+    return FitOutcome::Success;
+}
+
 }  // namespace
 
 std::string PointLabel(double x) {
@@ -105,117 +189,27 @@ std::optional<InvalidCell> FindInvalidCellAt(const std::vector<std::string>& xTe
     return std::nullopt;
 }
 
-void CapturingSink::AppendLine(const std::string& line) { next_.AppendLine(line); }
-
-void CapturingSink::AddPoint(Series series, double x, double y, const std::string& label, std::uint32_t colour) {
-    if (series == Series::Points) points.Add(x, y);
-    next_.AddPoint(series, x, y, label, colour);
-}
-
-void CapturingSink::Coefficient(int power, double value) {
-    coefficients.push_back(value);
-    next_.Coefficient(power, value);
-}
-
-void RecordedOutput::AppendLine(const std::string& line) {
-    events_.push_back({Kind::Line, Series::Points, 0, 0, line, 0});
-}
-
-void RecordedOutput::AddPoint(Series series, double x, double y, const std::string& label, std::uint32_t colour) {
-    events_.push_back({Kind::Point, series, x, y, label, colour});
-}
-
-void RecordedOutput::Coefficient(int power, double value) {
-    events_.push_back({Kind::Coefficient, Series::Points, static_cast<double>(power), value, {}, 0});
-}
-
-void RecordedOutput::Replay(FitSink& sink) const {
-    for (const Event& e : events_) {
-        switch (e.kind) {
-            case Kind::Line: sink.AppendLine(e.text); break;
-            case Kind::Point: sink.AddPoint(e.series, e.x, e.y, e.text, e.colour); break;
-            case Kind::Coefficient: sink.Coefficient(static_cast<int>(e.x), e.y); break;
-        }
-    }
-}
-
-FitOutcome RunFit(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts,
-                  int degree, char decimalSeparator, FitSink& sink, FitRange& range) {
+FitRun RunChecked(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts, int degree,
+                  const std::function<FitOutcome(FitRun&)>& compute) {
     if (xTexts.size() != yTexts.size()) throw std::invalid_argument("x and y texts differ in number");
     if (degree < 1 || static_cast<std::size_t>(degree) >= xTexts.size() || degree > (INT_MAX - 1) / 2)
         throw std::invalid_argument("degree outside 1 to N - 1");
-    const int n = static_cast<int>(xTexts.size());
-    const int m = degree;
-
-    Vector xBlock = AllocVector(n);
-    Vector yBlock = AllocVector(n);
-    Matrix aBlock = AllocMatrix2(m + 1, m + 2);
-    Vector bBlock = AllocVector(m + 1);
-    Vector powerBlock = AllocVector(m + 1);
-    double* const xs = xBlock.get();
-    double* const ys = yBlock.get();
-    double** const a = aBlock.get();
-    double* const b = bBlock.get();
-
-    int read = 0;
-    const Points points = ReadPoints(xTexts, yTexts, decimalSeparator, [&](double x, double y) {
-        sink.AddPoint(Series::Points, x, y, PointLabel(x), kRed);
-        if (read++ == 0) {
-            range.minX = range.maxX = x;
-        } else {
-            if (x < range.minX) range.minX = x;
-            if (x > range.maxX) range.maxX = x;
-        }
-    });
-    std::copy(points.x.begin(), points.x.end(), xs);
-    std::copy(points.y.begin(), points.y.end(), ys);
-    range.step = std::fabs(checked::Mul(checked::Sub(range.maxX, range.minX), 0.01));
-
-    {
-        Vector sBlock = AllocVector(2 * m + 1);
-        Vector tBlock = AllocVector(m + 1);
-        const double* const s = sBlock.get();
-        const double* const t = tBlock.get();
-        PowerSums(xs, ys, n, m, sBlock.get(), tBlock.get());
-        for (int r = 0; r <= m; ++r) {
-            for (int c = 0; c <= m; ++c) a[r][c] = s[r + c];
-            a[r][m + 1] = t[r];
-        }
+    FitRun run;
+    run.degree = degree;
+    try {
+        run.outcome = compute(run);
+    } catch (...) {
+        // What was made before the failing operation stays in the run.
+        run.outcome = FitOutcome::Error;
+        run.error = std::current_exception();
     }
-    EliminateForward(a, m);
-    if (HasZeroDiagonal(a, m)) return FitOutcome::Singular;
+    return run;
+}
 
-    ReportWriter report(sink, decimalSeparator);
-    report.Heading(m);
-    // Back substitution, last unknown first: B[k] multiplies x^(m - k).
-    for (int k = 0; k <= m; ++k) {
-        const int row = m - k;
-        b[k] = a[row][m + 1];
-        for (int j = 0; j < k; ++j) b[k] = checked::Sub(b[k], checked::Mul(a[row][m - j], b[j]));
-        b[k] = checked::Div(b[k], a[row][row]);
-        report.Coefficient(m - k, b[k]);
-    }
-
-    DeviationExtremes extremes;
-    for (int i = 0; i < n; ++i) {
-        const double d = checked::Sub(Polynomial(xs[i], b, m, powerBlock.get()), ys[i]);
-        sink.AddPoint(Series::Deviations, xs[i], d, "", kNoOwnColour);
-        extremes.Add(d);
-    }
-    report.Extremes(extremes);
-
-    // The curve, sampled at steps of a hundredth of the range by repeated
-    // addition. A step that no longer moves the abscissa (a zero range, or
-    // x too large against its range) ends the pass after that sample.
-    const double end = checked::Add(range.maxX, range.step);
-    while (range.minX <= end) {
-        sink.AddPoint(Series::Curve, range.minX, Polynomial(range.minX, b, m, powerBlock.get()), "", kGreen);
-        const double next = checked::Add(range.step, range.minX);
-        const bool moved = next != range.minX;
-        range.minX = next;
-        if (!moved) break;
-    }
-    return FitOutcome::Success;
+FitRun RunFit(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts, int degree,
+              char decimalSeparator) {
+    return RunChecked(xTexts, yTexts, degree,
+                      [&](FitRun& run) { return Compute(xTexts, yTexts, decimalSeparator, run); });
 }
 
 }  // namespace dopas::fit

@@ -1,25 +1,22 @@
 #pragma once
 // The least-squares fit of a polynomial to measured points, with its report
-// (result lines) and plot data (series points). Plain C++: the window hands
-// in the cell texts and receives each line and point through a FitSink at
-// the moment it is produced, so an error leaves exactly the output made
-// before it.
+// (result lines) and plot data (series points). Plain C++: the window and
+// dopas-fit hand in the cell texts and receive one value, FitRun, holding
+// everything the computation produced in the order it produced it; an
+// error leaves in it exactly the output made before it.
 
+#include <array>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "fit/FitRequest.h"
 #include "fit/Points.h"
 
 namespace dopas::fit {
-
-// The system's own messages (UTF-8).
-inline constexpr const char* kInvalidNumberX = "Nieprawidlowa liczba w polu wspolczynnikow X";
-inline constexpr const char* kInvalidNumberY = "Nieprawidlowa liczba w polu wspolczynnikow Y";
-inline constexpr const char* kInvalidNumberCaption = "Blad";
-inline constexpr const char* kSingularMessage =
-    "Rząd układu nie jest równy liczbie niewiadomych.\nProszę podać inne punkty do obliczenia funkcji.";
 
 // Colours as 32-bit colour values, bytes 0x00BBGGRR.
 inline constexpr std::uint32_t kRed = 0x0000FF;
@@ -28,57 +25,12 @@ inline constexpr std::uint32_t kNoOwnColour = 0x20000000;  // the series' colour
 
 enum class Series { Points, Curve, Deviations };
 
-class FitSink {
-public:
-    virtual ~FitSink() = default;
-    virtual void AppendLine(const std::string& line) = 0;  // one line of the result text
-    virtual void AddPoint(Series series, double x, double y, const std::string& label,
-                          std::uint32_t colour) = 0;
-    // The coefficient of x^power as found, before its line is written; for
-    // a sink that wants the double itself (the check of the report against
-    // the accurate fit). Nothing by default.
-    virtual void Coefficient(int /*power*/, double /*value*/) {}
-};
-
-// Passes everything on to another sink and keeps, beside it, the points as
-// the computation read them and the coefficients it found (highest power
-// first): what the check against the accurate fit and the statistics of
-// the same points take, without reading any text again.
-class CapturingSink : public FitSink {
-public:
-    explicit CapturingSink(FitSink& next) : next_(next) {}
-    void AppendLine(const std::string& line) override;
-    void AddPoint(Series series, double x, double y, const std::string& label, std::uint32_t colour) override;
-    void Coefficient(int power, double value) override;
-
-    Points points;
-    std::vector<double> coefficients;
-
-private:
-    FitSink& next_;
-};
-
-// Records a computation's output in the order it is made, to hand it to
-// another sink later (a computation run on a worker thread is shown by the
-// window's thread when it ends).
-class RecordedOutput : public FitSink {
-public:
-    void AppendLine(const std::string& line) override;
-    void AddPoint(Series series, double x, double y, const std::string& label, std::uint32_t colour) override;
-    void Coefficient(int power, double value) override;
-    // Hands every line, point and coefficient on, in the order received.
-    void Replay(FitSink& sink) const;
-
-private:
-    enum class Kind { Line, Point, Coefficient };
-    struct Event {
-        Kind kind;
-        Series series;
-        double x, y;  // a point; for a coefficient, x is the power and y the value
-        std::string text;  // a line, or a point's label
-        std::uint32_t colour;
-    };
-    std::vector<Event> events_;
+// One point of a chart series: x, y, a text label and a colour.
+struct ChartPoint {
+    double x;
+    double y;
+    std::string label;     // UTF-8
+    std::uint32_t colour;  // 0x00BBGGRR, or kNoOwnColour
 };
 
 // The abscissa range of a computation: the smallest and largest x of the
@@ -114,20 +66,50 @@ std::optional<InvalidCell> FindInvalidCellAt(const std::vector<std::string>& xTe
                                              const std::vector<std::string>& yTexts,
                                              char decimalSeparator);
 
-enum class FitOutcome { Singular, Success };
+// How the computation ended: with its report, at a singular system (no
+// report), or at an error (EOverflow / EZeroDivide / EInvalidOp at the
+// failing operation, EOutOfMemory when the working arrays cannot be had).
+enum class FitOutcome { Singular, Success, Error };
 
-// Steps 3 to 13, after the caller has checked the cells and reset its
-// outputs: reads the points (handing each to Series::Points), builds and
-// solves the normal equations and, unless the system is singular, writes
-// the result lines, the deviations and the curve. `degree` is 1 to N - 1.
-// The curve pass ends after a sample from which adding the step does not
-// move the abscissa (all x equal, or x too large against their range).
-// Throws EOverflow / EZeroDivide / EInvalidOp at the failing operation and
-// EOutOfMemory when the working arrays cannot be had (before any output);
-// the sink and `range` keep what they received before. Throws
-// std::invalid_argument when the texts differ in number or the degree is
-// outside 1 to N - 1.
-FitOutcome RunFit(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts,
-                  int degree, char decimalSeparator, FitSink& sink, FitRange& range);
+// Everything one computation produced, in the order produced: the points
+// as read, the coefficients found (highest power first), the lines of the
+// report, the three chart series and the abscissa range. After an error it
+// holds what was made before the failing operation, and `error` the
+// exception to report.
+struct FitRun {
+    int degree = 0;
+    FitOutcome outcome = FitOutcome::Error;
+    std::exception_ptr error;  // set when outcome is Error
+
+    Points points;
+    std::vector<double> coefficients;
+    std::vector<std::string> lines;
+    std::array<std::vector<ChartPoint>, 3> series;  // indexed by Series
+    FitRange range;
+
+    const std::vector<ChartPoint>& Of(Series which) const { return series[static_cast<std::size_t>(which)]; }
+    std::vector<ChartPoint>& Of(Series which) { return series[static_cast<std::size_t>(which)]; }
+    // The same points and degree for the accurate fit (the check of the
+    // report, the statistics).
+    FitRequest Request() const { return FitRequest{points, degree}; }
+};
+
+// Steps 3 to 13, after the caller has checked the cells: reads the points,
+// builds and solves the normal equations and, unless the system is
+// singular, writes the result lines, the deviations and the curve.
+// `degree` is 1 to N - 1. The curve pass ends after a sample from which
+// adding the step does not move the abscissa (all x equal, or x too large
+// against their range). Throws std::invalid_argument (before anything is
+// computed) when the texts differ in number or the degree is outside 1 to
+// N - 1; every other failure ends the run with FitOutcome::Error.
+FitRun RunFit(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts, int degree,
+              char decimalSeparator);
+
+// What RunFit does around the computation proper, for it and the literal
+// computation the tests compare it with: checks the texts and the degree
+// (std::invalid_argument), runs `compute` on a new FitRun of that degree,
+// and keeps an exception it throws in the run (FitOutcome::Error).
+FitRun RunChecked(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts, int degree,
+                  const std::function<FitOutcome(FitRun&)>& compute);
 
 }  // namespace dopas::fit

@@ -1,8 +1,8 @@
 #pragma once
 // The fitted polynomial as a formula to paste into a spreadsheet or a
-// program ("Kopiuj jako formułę", dopas-fit --formula), in Horner form with
-// every coefficient written in the shortest text that gives back its double
-// (std::to_chars):
+// program (the result box's copy as a formula, dopas-fit --formula), in
+// Horner form with every coefficient written in the shortest text that
+// gives back its double (std::to_chars):
 //   sheet:   =(2.5*A1-1)*A1+0.125         over cell A1, with the user's
 //            decimal separator ("2,5" with a comma); no function calls, so
 //            no argument separator is needed in any spreadsheet

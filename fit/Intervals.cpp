@@ -54,21 +54,21 @@ double FisherPValue(double f, long long d1, long long d2) {
     return boost::math::cdf(boost::math::complement(distribution, std::max(f, 0.0)));
 }
 
-std::optional<std::string> NoIntervalsReason(const AccurateFit& fit, long long pointCount) {
-    if (fit.status == AccurateFitStatus::RankDeficient) return "brak jednoznacznego wielomianu";
-    if (pointCount - fit.degree - 1 <= 0)
-        return "brak stopni swobody (N = m + 1): wielomian przechodzi przez każdy punkt";
-    if (!fit.residualSd || !std::isfinite(*fit.residualSd)) return "odchylenie reszt poza zakresem liczb double";
+std::optional<NoIntervals> NoIntervalsReason(const AccurateFit& fit) {
+    if (fit.status == AccurateFitStatus::RankDeficient) return NoIntervals::NoUniquePolynomial;
+    if (fit.degreesOfFreedom <= 0) return NoIntervals::NoDegreesOfFreedom;
+    if (!fit.residualSd || !std::isfinite(*fit.residualSd)) return NoIntervals::ScatterOutOfRange;
     return std::nullopt;
 }
 
-FitInference Infer(const AccurateFit& fit, long long pointCount, double level) {
+FitInference Infer(const AccurateFit& fit, double level) {
     CheckLevel(level);
     FitInference result;
     result.level = level;
-    result.pointCount = pointCount;
-    result.degreesOfFreedom = pointCount - fit.degree - 1;
-    result.noIntervals = NoIntervalsReason(fit, pointCount);
+    result.pointCount = fit.pointCount;
+    result.degreesOfFreedom = fit.degreesOfFreedom;
+    result.noIntervals = NoIntervalsReason(fit);
+    const long long pointCount = fit.pointCount;
     const long long r = result.degreesOfFreedom;
     if (r >= 1) result.tQuantile = StudentQuantile(level, r);
 
@@ -89,23 +89,23 @@ FitInference Infer(const AccurateFit& fit, long long pointCount, double level) {
     if (fit.rSquared && r >= 1)
         result.adjustedRSquared =
             1.0 - (1.0 - *fit.rSquared) * (static_cast<double>(pointCount - 1) / static_cast<double>(r));
-    if (fit.fStatistic && r >= 1 && fit.degree >= 1) {
+    const int regression = fit.parameters - 1;  // the parameters beyond the constant
+    if (fit.fStatistic && r >= 1 && regression >= 1) {
         result.f = fit.fStatistic;
-        result.pF = FisherPValue(*fit.fStatistic, fit.degree, r);
+        result.pF = FisherPValue(*fit.fStatistic, regression, r);
     }
     if (fit.status != AccurateFitStatus::RankDeficient) {
-        result.aic = Aic(pointCount, fit.sse, fit.degree);
-        result.bic = Bic(pointCount, fit.sse, fit.degree);
+        result.aic = Aic(pointCount, fit.sse, fit.parameters);
+        result.bic = Bic(pointCount, fit.sse, fit.parameters);
     }
     return result;
 }
 
 IntervalBands::IntervalBands(const AccurateFit& fit, double level) : fit_(fit) {
     CheckLevel(level);
-    const long long pointCount = static_cast<long long>(fit.Residuals().size());
-    exist_ = fit.HasModel() && !NoIntervalsReason(fit, pointCount);
+    exist_ = fit.HasModel() && !NoIntervalsReason(fit);
     if (!exist_) return;
-    t_ = StudentQuantile(level, pointCount - fit.degree - 1);
+    t_ = StudentQuantile(level, fit.degreesOfFreedom);
     s_ = *fit.residualSd;
 }
 

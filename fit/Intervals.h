@@ -8,13 +8,14 @@
 // (calibration): the x in the data's range where P(x) = y, each with the x
 // whose prediction interval holds y.
 //
-// Formulas, with N points, degree m, r = N - m - 1 degrees of freedom, s the
+// Formulas, with N points, degree m, r = AccurateFit::degreesOfFreedom
+// (N - m - 1 for a polynomial of degree m), p the free parameters, s the
 // residual standard deviation and h(x) = sum over k of q_k(t)^2 the leverage
 // (AccurateFit::Leverage, O(m) from the orthonormal basis):
 //   coefficient b_k:  b_k ± t_{r,(1+L)/2} SE_k,  t = b_k / SE_k,
 //                     p = 2 P(T_r > |t|)
 //   adjusted R² = 1 - (1 - R²) (N - 1) / r
-//   F = (SSR / m) / (SSE / r),  p(F) = P(F_{m,r} > F)
+//   F = (SSR / (p - 1)) / (SSE / r),  p(F) = P(F_{p-1,r} > F)
 //   CI(x) = P(x) ± t_{r,(1+L)/2} s sqrt(h(x))          (mean response)
 //   PI(x) = P(x) ± t_{r,(1+L)/2} s sqrt(1 + h(x))      (one new measurement)
 // Student's t and Fisher's F come from Boost.Math.
@@ -22,7 +23,6 @@
 // Plain C++, no Qt.
 
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "fit/AccurateFit.h"
@@ -58,14 +58,19 @@ struct CoefficientInference {
     std::optional<double> p;              // two-sided
 };
 
-// Why intervals do not exist for a fit, in the window's words, or nothing
-// when they do.
-std::optional<std::string> NoIntervalsReason(const AccurateFit& fit, long long pointCount);
+// Why intervals do not exist for a fit; the windows and dopas-fit say it
+// in words.
+enum class NoIntervals {
+    NoUniquePolynomial,    // RankDeficient
+    NoDegreesOfFreedom,    // the polynomial passes through every point
+    ScatterOutOfRange,     // s lies beyond the double range
+};
+std::optional<NoIntervals> NoIntervalsReason(const AccurateFit& fit);
 
 struct FitInference {
     double level = kDefaultConfidenceLevel;
-    long long pointCount = 0;
-    long long degreesOfFreedom = 0;          // N - m - 1
+    long long pointCount = 0;                // AccurateFit::pointCount
+    long long degreesOfFreedom = 0;          // AccurateFit::degreesOfFreedom
     std::optional<double> tQuantile;         // t_{r,(1+L)/2}, when r >= 1
     std::vector<CoefficientInference> coefficients;  // highest power first; empty without coefficients
     std::optional<double> adjustedRSquared;  // absent without R² or degrees of freedom
@@ -73,12 +78,12 @@ struct FitInference {
     std::optional<double> pF;
     std::optional<double> aic;               // absent for SSE = 0 or no fit
     std::optional<double> bic;
-    std::optional<std::string> noIntervals;  // NoIntervalsReason
+    std::optional<NoIntervals> noIntervals;  // NoIntervalsReason
 };
 
-// Everything above for the fit of `pointCount` points at `level`. Throws
-// std::invalid_argument for a level outside (0, 1).
-FitInference Infer(const AccurateFit& fit, long long pointCount, double level);
+// Everything above for the fit at `level`. Throws std::invalid_argument for
+// a level outside (0, 1).
+FitInference Infer(const AccurateFit& fit, double level);
 
 // The half-widths of the confidence band (of the mean response) and of the
 // prediction band (of one new measurement) at any x, with the t quantile

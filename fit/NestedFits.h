@@ -18,9 +18,10 @@
 // positive when squared, are summed in double.
 
 #include <optional>
+#include <stop_token>
 #include <vector>
 
-#include "fit/Points.h"
+#include "fit/FitRequest.h"
 
 namespace dopas::fit {
 
@@ -30,7 +31,7 @@ namespace dopas::fit {
 struct NestedFits {
     int pointCount = 0;
     int distinctX = 0;  // how many different values the x take
-    // The highest degree the points fix uniquely, at most the maxDegree
+    // The highest degree the points fix uniquely, at most the degree
     // asked for: below distinctX, and (as for the accurate fit's
     // RankDeficient) no higher than the recurrence could go before the
     // points stopped resolving the degree.
@@ -46,8 +47,10 @@ struct NestedFits {
     std::vector<std::optional<double>> press;
 };
 
+// The fits of every degree 0 .. request.degree of the request's points.
 // Throws std::invalid_argument when x and y differ in size, are empty, hold
-// a value that is not finite, or maxDegree < 0.
-NestedFits FitNested(const Points& points, int maxDegree);
+// a value that is not finite, or the degree is below 0; FitCancelled once
+// `stop` is requested.
+NestedFits FitNested(const FitRequest& request, std::stop_token stop = {});
 
 }  // namespace dopas::fit

@@ -9,14 +9,25 @@ void ChartSeries::Clear() {
     if (onChange_) onChange_();
 }
 
-void ChartSeries::AddXY(double x, double y, const std::string& label, std::uint32_t colour) {
-    // The computation adds points mostly in ascending x, so the common case
+void ChartSeries::Insert(const ChartPoint& point) {
+    // The computation makes points mostly in ascending x, so the common case
     // appends; otherwise insert after every point with the same or smaller x.
     auto at = points_.end();
-    if (!points_.empty() && points_.back().x > x)
-        at = std::upper_bound(points_.begin(), points_.end(), x,
+    if (!points_.empty() && points_.back().x > point.x)
+        at = std::upper_bound(points_.begin(), points_.end(), point.x,
                               [](double value, const ChartPoint& p) { return value < p.x; });
-    points_.insert(at, ChartPoint{x, y, label, colour});
+    points_.insert(at, point);
+}
+
+void ChartSeries::AddXY(double x, double y, const std::string& label, std::uint32_t colour) {
+    Insert(ChartPoint{x, y, label, colour});
+    if (onChange_) onChange_();
+}
+
+void ChartSeries::Add(const std::vector<ChartPoint>& points) {
+    if (points.empty()) return;
+    points_.reserve(points_.size() + points.size());
+    for (const ChartPoint& point : points) Insert(point);
     if (onChange_) onChange_();
 }
 
@@ -27,6 +38,10 @@ ChartSeries& PlotData::Of(Series series) {
         case Series::Deviations: break;
     }
     return deviations;
+}
+
+void PlotData::Add(const FitRun& run) {
+    for (const Series series : {Series::Points, Series::Deviations, Series::Curve}) Of(series).Add(run.Of(series));
 }
 
 void PlotData::Clear() {

@@ -2,8 +2,8 @@
 // The plot data of a fit: the measured points, the fitted curve and the
 // deviations, each a series of points with x, y, a text label and a colour,
 // kept in ascending x (a point whose x equals others' goes after them).
-// The main window fills them as the computation runs; the chart window
-// draws them and redraws when they change.
+// The main window fills them from each computation's FitRun; the chart
+// window draws them and redraws when they change.
 
 #include <cstdint>
 #include <functional>
@@ -16,17 +16,12 @@
 
 namespace dopas::fit {
 
-struct ChartPoint {
-    double x;
-    double y;
-    std::string label;     // UTF-8
-    std::uint32_t colour;  // 0x00BBGGRR, or kNoOwnColour
-};
-
 class ChartSeries {
 public:
     void Clear();
     void AddXY(double x, double y, const std::string& label, std::uint32_t colour);
+    // Each point as AddXY adds it, with one call of the change handler.
+    void Add(const std::vector<ChartPoint>& points);
 
     int Count() const { return static_cast<int>(points_.size()); }
     const ChartPoint& Point(int i) const { return points_[static_cast<std::size_t>(i)]; }
@@ -38,6 +33,8 @@ public:
     void SetOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
 
 private:
+    void Insert(const ChartPoint& point);
+
     std::vector<ChartPoint> points_;
     std::function<void()> onChange_;
 };
@@ -69,6 +66,9 @@ struct PlotData {
     // Empties the three series, in the order points, curve, deviations, and
     // forgets the accurate fit.
     void Clear();
+    // Adds what a computation drew to each series: the points, the
+    // deviations and the curve (up to where an error stopped it).
+    void Add(const FitRun& run);
 };
 
 }  // namespace dopas::fit

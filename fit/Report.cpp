@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "fit/Fit.h"
+#include "fit/Messages.h"
 #include "platform/NumberText.h"
 
 namespace dopas::fit {
@@ -14,16 +14,15 @@ void DeviationExtremes::Add(double deviation) {
     if (std::fabs(deviation) <= std::fabs(smallest_)) smallest_ = deviation;
 }
 
-void ReportWriter::Heading(int degree) { sink_.AppendLine("Q[" + IntToStr(degree) + "](x) = "); }
+void ReportWriter::Heading(int degree) { lines_.push_back("Q[" + IntToStr(degree) + "](x) = "); }
 
 void ReportWriter::Coefficient(int power, double value) {
-    sink_.Coefficient(power, value);
-    sink_.AppendLine("(" + FloatToStr(value, separator_) + ") * x^" + IntToStr(power));
+    lines_.push_back("(" + FloatToStr(value, separator_) + ") * x^" + IntToStr(power));
 }
 
 void ReportWriter::Extremes(const DeviationExtremes& deviations) {
-    sink_.AppendLine("Max odchyłka wynosi : " + FloatToStr(deviations.Largest(), separator_));
-    sink_.AppendLine("Min odchyłka wynosi : " + FloatToStr(deviations.Smallest(), separator_));
+    lines_.push_back(kLargestDeviation + FloatToStr(deviations.Largest(), separator_));
+    lines_.push_back(kSmallestDeviation + FloatToStr(deviations.Smallest(), separator_));
 }
 
 }  // namespace dopas::fit

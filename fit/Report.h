@@ -1,15 +1,15 @@
 #pragma once
 // The report of a fit, written line by line as its parts are found: the
 // heading "Q[m](x) = ", one line per coefficient from the highest power
-// down, and the deviations of largest and smallest magnitude. One writer
-// for the program's own computation and for dopas-fit's accurate report,
-// so both have the very same lines.
+// down, and the deviations of largest and smallest magnitude (their words
+// in Messages.h). One writer for the program's own computation and for
+// dopas-fit's accurate report, so both have the very same lines; what was
+// written before an error stays written.
 
 #include <string>
+#include <vector>
 
 namespace dopas::fit {
-
-class FitSink;
 
 // The deviations of largest and smallest magnitude among those added, each
 // with its sign; on equal magnitudes the later one wins.
@@ -27,17 +27,19 @@ private:
 
 class ReportWriter {
 public:
-    ReportWriter(FitSink& sink, char decimalSeparator) : sink_(sink), separator_(decimalSeparator) {}
+    // Appends each line to `lines`.
+    ReportWriter(std::vector<std::string>& lines, char decimalSeparator)
+        : lines_(lines), separator_(decimalSeparator) {}
 
     // "Q[m](x) = "
     void Heading(int degree);
-    // "(c) * x^k": also hands the value to the sink's Coefficient first.
+    // "(c) * x^k"
     void Coefficient(int power, double value);
-    // "Max odchyłka wynosi : …" and "Min odchyłka wynosi : …".
+    // The largest and the smallest deviation (kLargestDeviation, kSmallestDeviation).
     void Extremes(const DeviationExtremes& deviations);
 
 private:
-    FitSink& sink_;
+    std::vector<std::string>& lines_;
     char separator_;
 };
 

@@ -17,14 +17,6 @@ namespace {
 constexpr std::size_t kMaxImportLineBytes = 4096;
 constexpr std::size_t kSeparatorSampleLines = 1000;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 // One field of a line: its text without the blanks around it and without
 // the quotes a spreadsheet puts around a field ("1,5"; "" inside is one ").
 struct Field {

@@ -7,7 +7,10 @@
 //
 // One rule for all of them: x and y are the first two fields of a line, and
 // a line whose x or y is not a number is passed over (a heading, a row with
-// an empty cell, a note); further columns are never read.
+// an empty cell, a note); further columns are never read. Blanks are the
+// program's (platform/NumberText.h): a control character beside a number
+// is blank, so it never reaches a cell or a saved file. The longest field
+// that can be a number is kMaxNumberText, the longest text of a grid cell.
 
 #include <cstddef>
 #include <string>
@@ -17,11 +20,6 @@
 #include "io/PointFile.h"
 
 namespace dopas::io {
-
-// The longest text a field or a pasted value may have and still be a
-// number: the longest value a point file keeps, and the longest text of a
-// grid cell.
-inline constexpr std::size_t kMaxNumberText = kMaxValueBytes;
 
 struct ColumnPoints {
     // The texts of the points, numbers written with the grid's decimal

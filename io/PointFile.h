@@ -9,12 +9,14 @@
 
 #include "fit/Points.h"
 #include "platform/Errors.h"
+#include "platform/NumberText.h"
 
 namespace dopas::io {
 
 // The most points a load reads: as many as the program takes.
 inline constexpr int kMaxPoints = fit::kMaxPoints;
-inline constexpr std::size_t kMaxValueBytes = 1024;
+// The longest value a point file keeps (platform/NumberText.h).
+inline constexpr std::size_t kMaxValueBytes = kMaxNumberText;
 
 struct PointFileContents {
     long long lineCount = 0;      // lines the file holds

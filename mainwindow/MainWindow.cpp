@@ -15,9 +15,9 @@
 #include <QShortcut>
 #include <QStyle>
 #include <algorithm>
-#include <atomic>
 #include <optional>
 #include <memory>
+#include <stop_token>
 
 #include "config/Settings.h"
 #include "config/Version.h"
@@ -28,7 +28,7 @@
 #include "dialogs/StartUpNotices.h"
 #include "dialogs/StatisticsDialog.h"
 #include "fit/AccurateFit.h"
-#include "fit/TrustText.h"
+#include "fit/Messages.h"
 #include "mainwindow/Controls.h"
 #include "mainwindow/CountPanel.h"
 #include "mainwindow/PointTable.h"
@@ -37,6 +37,7 @@
 #include "platform/DecimalSeparator.h"
 #include "platform/Memory.h"
 #include "platform/NumberText.h"
+#include "texts/TrustText.h"
 #include "widgets/Application.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Fonts.h"
@@ -67,22 +68,6 @@ QFrame* NewPanel(QWidget* parent, const QRect& bounds) {
     return panel;
 }
 
-// Writes the computation's output into the result box and the plot data as
-// it is produced.
-class WindowFitSink : public fit::FitSink {
-public:
-    WindowFitSink(QPlainTextEdit* resultBox, fit::PlotData& plot) : resultBox_(resultBox), plot_(plot) {}
-
-    void AppendLine(const std::string& line) override { resultBox_->appendPlainText(QString::fromStdString(line)); }
-
-    void AddPoint(fit::Series series, double x, double y, const std::string& label, std::uint32_t colour) override {
-        plot_.Of(series).AddXY(x, y, label, colour);
-    }
-
-private:
-    QPlainTextEdit* resultBox_;
-    fit::PlotData& plot_;
-};
 
 // Up to this degree the program's own computation (about m^3 / 3 row
 // operations of its elimination) takes well under a millisecond and runs at
@@ -100,19 +85,19 @@ struct ReportCheck {
     bool reliable = true;
 };
 
-// Throws fit::FitCancelled when `cancelled` is seen set.
-ReportCheck CheckAgainstAccurateFit(const fit::Points& points, int degree, const std::vector<double>& reported,
-                                    const std::atomic<bool>* cancelled = nullptr) {
+// Throws fit::FitCancelled when `stop` is seen requested.
+ReportCheck CheckAgainstAccurateFit(const fit::FitRequest& request, const std::vector<double>& reported,
+                                    std::stop_token stop = {}) {
     ReportCheck check;
-    check.accurate = fit::FitAccurately(points, degree, cancelled);
-    check.reliable = fit::JudgeReport(points, reported, check.accurate).reliable;
+    check.accurate = fit::FitAccurately(request, stop);
+    check.reliable = fit::JudgeReport(request.points, reported, check.accurate).reliable;
     return check;
 }
 
 // The warning under the report: why the points fix no unique polynomial, or
 // that the report is materially wrong; nothing for a sound report.
 QString WarningOf(const ReportCheck& check) {
-    const auto warning = fit::TrustWarning(check.accurate, check.reliable, fit::kUnreliableWarning);
+    const auto warning = texts::TrustWarning(check.accurate, check.reliable, texts::kUnreliableWarning);
     return warning ? QString::fromStdString(*warning) : QString();
 }
 
@@ -226,9 +211,10 @@ void MainWindow::BuildMenus() {
     formulaMenu->setObjectName(QStringLiteral("resultFormulaMenu"));
     statistics_->AddFormulaActions(formulaMenu);
     resultMenu_->addSeparator();
-    statisticsAction_ = resultMenu_->addAction(QStringLiteral("%1…").arg(QString::fromUtf8(fit::kStatisticsWindowTitle)));
+    statisticsAction_ =
+        resultMenu_->addAction(QStringLiteral("%1…").arg(QString::fromUtf8(texts::kStatisticsWindowTitle)));
     statisticsAction_->setObjectName(QStringLiteral("statisticsAction"));
-    statisticsAction_->setShortcut(QKeySequence(QString::fromUtf8(fit::kStatisticsShortcut)));
+    statisticsAction_->setShortcut(QKeySequence(QString::fromUtf8(texts::kStatisticsShortcut)));
     statisticsAction_->setShortcutContext(Qt::WindowShortcut);
     statisticsAction_->setShortcutVisibleInContextMenu(true);
     addAction(statisticsAction_);
@@ -323,24 +309,24 @@ void MainWindow::compute() {
         ComputeInBackground(std::move(texts), separator);
         return;
     }
-    fit::FitOutcome outcome;
-    WindowFitSink sink(resultBox_, plot_);
-    // The points as the computation reads them and the coefficients it
-    // finds, for the check and the statistics.
-    fit::CapturingSink capture(sink);
+    fit::FitRun run;
     {
         const WaitCursor wait;
-        // The range is the window's own, written as the computation goes, so
-        // an error leaves what was worked out before it.
-        outcome = fit::RunFit(texts.x, texts.y, countPanel_->Degree(), separator, capture, range_);
+        run = fit::RunFit(texts.x, texts.y, countPanel_->Degree(), separator);
     }
-    FinishComputation(outcome, capture);
+    FinishComputation(run);
 }
 
-void MainWindow::FinishComputation(fit::FitOutcome outcome, const fit::CapturingSink& capture) {
-    if (outcome == fit::FitOutcome::Success) CheckReport(capture.points, capture.coefficients);
-    degreeChoice_->ShowPoints(capture.points);
-    if (outcome == fit::FitOutcome::Singular)
+void MainWindow::FinishComputation(const fit::FitRun& run) {
+    // What the computation made, up to an error: the report's lines, the
+    // series and the range, then the error's report.
+    for (const std::string& line : run.lines) resultBox_->appendPlainText(QString::fromStdString(line));
+    plot_.Add(run);
+    range_ = run.range;
+    if (run.outcome == fit::FitOutcome::Error) std::rethrow_exception(run.error);
+    if (run.outcome == fit::FitOutcome::Success) CheckReport(run.Request(), run.coefficients);
+    degreeChoice_->ShowRequest(run.Request());
+    if (run.outcome == fit::FitOutcome::Singular)
         Dialogs().MessageBox(this, QString::fromUtf8(fit::kSingularMessage), QStringLiteral("Warning"),
                              MsgIcon::Warning, MsgButtons::Ok);
     ReturnFreeMemory();
@@ -349,36 +335,19 @@ void MainWindow::FinishComputation(fit::FitOutcome outcome, const fit::Capturing
 // The same computation on a worker thread, for degrees whose elimination
 // takes long enough to be felt: the window keeps repainting and answering
 // while the points, the count and the degree wait (they are locked, so the
-// result belongs to the data at the press). The output is recorded as it is
-// made and handed to the result box and the plot data in the same order
-// when the computation ends, an error included: the output before it, then
-// the error's report, as at once.
+// result belongs to the data at the press). Its value is shown when it
+// ends, as at once: the output before an error, then the error's report.
 void MainWindow::ComputeInBackground(PointTable::Texts texts, char separator) {
     SetComputing(true);
-    auto* watcher = new QFutureWatcher<BackgroundRun>(this);
-    connect(watcher, &QFutureWatcher<BackgroundRun>::finished, this, [this, watcher] {
+    auto* watcher = new QFutureWatcher<fit::FitRun>(this);
+    connect(watcher, &QFutureWatcher<fit::FitRun>::finished, this, [this, watcher] {
         watcher->deleteLater();
-        BackgroundRun run = watcher->result();
         SetComputing(false);
-        RunHandler([&] {
-            WindowFitSink sink(resultBox_, plot_);
-            fit::CapturingSink capture(sink);
-            run.output.Replay(capture);
-            range_ = run.range;
-            if (run.error) std::rethrow_exception(run.error);
-            FinishComputation(run.outcome, capture);
-        });
+        RunHandler([&] { FinishComputation(watcher->result()); });
     });
     const int degree = countPanel_->Degree();
-    watcher->setFuture(QtConcurrent::run([texts = std::move(texts), degree, separator] {
-        BackgroundRun run;
-        try {
-            run.outcome = fit::RunFit(texts.x, texts.y, degree, separator, run.output, run.range);
-        } catch (...) {
-            run.error = std::current_exception();
-        }
-        return run;
-    }));
+    watcher->setFuture(QtConcurrent::run(
+        [texts = std::move(texts), degree, separator] { return fit::RunFit(texts.x, texts.y, degree, separator); }));
 }
 
 void MainWindow::SetComputing(bool computing) {
@@ -395,32 +364,29 @@ void MainWindow::SetComputing(bool computing) {
 void MainWindow::ClearCheck() {
     ++checkRun_;
     // A check still running belongs to a report that is gone: stop it.
-    if (checkCancel_) checkCancel_->store(true);
-    checkCancel_.reset();
+    checkStop_.request_stop();
     resultBox_->SetWarning({});
     statistics_->ShowNoFit();
     degreeChoice_->ShowNoPoints();
 }
 
-void MainWindow::CheckReport(const fit::Points& points, const std::vector<double>& reported) {
+void MainWindow::CheckReport(const fit::FitRequest& request, const std::vector<double>& reported) {
     const int run = ++checkRun_;
-    const auto show = [this, run, points](const ReportCheck& check) {
+    const auto show = [this, run](const ReportCheck& check) {
         if (run != checkRun_) return;  // a newer computation has been made since
         resultBox_->SetWarning(WarningOf(check));
-        statistics_->ShowFit(points, check.accurate, !check.reliable);
+        statistics_->ShowFit(check.accurate, !check.reliable);
         plot_.accurate.Set(std::make_shared<const fit::AccurateFit>(check.accurate), !check.reliable);
         // A check that ends after the table changed still belongs to the
         // report on screen; the window says the table holds other points.
         if (pointsChangedSinceCompute_) statistics_->MarkPointsChanged();
     };
-    const int degree = countPanel_->Degree();
-    if (degree <= kCheckAtOnceDegree) {
-        show(CheckAgainstAccurateFit(points, degree, reported));
+    if (request.degree <= kCheckAtOnceDegree) {
+        show(CheckAgainstAccurateFit(request, reported));
         return;
     }
-    statistics_->ShowPending(degree);
-    auto cancel = std::make_shared<std::atomic<bool>>(false);
-    checkCancel_ = cancel;
+    statistics_->ShowPending(request.degree);
+    checkStop_ = std::stop_source();
     auto* watcher = new QFutureWatcher<std::optional<ReportCheck>>(this);
     connect(watcher, &QFutureWatcher<std::optional<ReportCheck>>::finished, this, [watcher, show] {
         watcher->deleteLater();
@@ -429,13 +395,14 @@ void MainWindow::CheckReport(const fit::Points& points, const std::vector<double
         // The check's arrays were freed on its pool thread, superseded or not.
         ReturnFreeMemory();
     });
-    watcher->setFuture(QtConcurrent::run([points, degree, reported, cancel]() -> std::optional<ReportCheck> {
-        try {
-            return CheckAgainstAccurateFit(points, degree, reported, cancel.get());
-        } catch (const fit::FitCancelled&) {
-            return std::nullopt;
-        }
-    }));
+    watcher->setFuture(
+        QtConcurrent::run([request, reported, stop = checkStop_.get_token()]() -> std::optional<ReportCheck> {
+            try {
+                return CheckAgainstAccurateFit(request, reported, stop);
+            } catch (const fit::FitCancelled&) {
+                return std::nullopt;
+            }
+        }));
 }
 
 void MainWindow::showStatistics() {

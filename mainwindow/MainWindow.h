@@ -6,10 +6,8 @@
 // window through a signal.
 
 #include <QWidget>
-#include <atomic>
-#include <exception>
-#include <memory>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -84,7 +82,7 @@ private:
     void PointsChanged();
 
     // The window of the choice of degree (DegreeChoice.cpp): its menu
-    // command and shortcut, the points it is given after each computation
+    // command and shortcut, the request it is given after each computation
     // (none while a computation runs, so one that ends in an error leaves
     // it empty), and the degree it asks for, set through the degree bar
     // before "Oblicz" is pressed.
@@ -92,24 +90,19 @@ private:
     void showDegreeChoice();
     void chooseDegree(int degree);
 
-    // The computation's output recorded on a worker thread, and how it ended.
-    struct BackgroundRun {
-        fit::RecordedOutput output;
-        fit::FitRange range;
-        fit::FitOutcome outcome = fit::FitOutcome::Singular;
-        std::exception_ptr error;
-    };
     void ComputeInBackground(PointTable::Texts texts, char separator);
     // Locks the data controls (the points, their count, the degree and
     // "Oblicz") while a computation runs in the background.
     void SetComputing(bool computing);
-    // After the output of a computation: the check and the statistics of a
-    // report, or the message that the system is singular.
-    void FinishComputation(fit::FitOutcome outcome, const fit::CapturingSink& capture);
+    // Shows a computation's value in the result box and the plot data;
+    // then reports its error, or goes on to the check and the statistics of
+    // a report, or the message that the system is singular.
+    void FinishComputation(const fit::FitRun& run);
 
     // Checks the report of a successful computation against the accurate
-    // fit: at once for low degrees, else off the user-interface thread.
-    void CheckReport(const fit::Points& points, const std::vector<double>& reported);
+    // fit of the same request: at once for low degrees, else off the
+    // user-interface thread.
+    void CheckReport(const fit::FitRequest& request, const std::vector<double>& reported);
     // Forgets the last check: cancels one still running, and leaves no
     // warning, nothing in the statistics window and no points in the
     // window of the choice of degree.
@@ -152,8 +145,8 @@ private:
     int checkRun_ = 0;  // the check of the last computation; older results are dropped
     bool computing_ = false;  // a computation runs in the background
     bool pointsChangedSinceCompute_ = false;  // the table no longer holds the points of the last Oblicz
-    // Set to stop the check running in the background, when its report is replaced.
-    std::shared_ptr<std::atomic<bool>> checkCancel_;
+    // Stops the check running in the background, when its report is replaced.
+    std::stop_source checkStop_;
 };
 
 }  // namespace dopas

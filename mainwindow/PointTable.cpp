@@ -17,11 +17,11 @@
 #include "config/Settings.h"
 #include "config/Version.h"
 #include "io/ColumnText.h"
-#include "io/LoadNotices.h"
 #include "io/PointFile.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/AtomicWrite.h"
 #include "platform/LineReader.h"
+#include "texts/LoadNotices.h"
 #include "widgets/Application.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Glyphs.h"
@@ -47,14 +47,14 @@ QString LineList(const std::vector<long long>& lines) {
 
 QString PointsText(long long count) {
     return QStringLiteral("%1 %2").arg(count).arg(
-        QString::fromStdString(io::PolishForm(count, "punkt", "punkty", "punktów")));
+        QString::fromStdString(texts::PolishForm(count, "punkt", "punkty", "punktów")));
 }
 
 // That rows of data (or pairs of two rows) were passed over, and which.
 QString PassedOverNote(const io::ColumnPoints& points) {
     const auto count = static_cast<long long>(points.badLines.size());
-    const std::string what = points.twoRows ? io::PolishForm(count, "kolumnę", "kolumny", "kolumn")
-                                            : io::PolishForm(count, "wiersz", "wiersze", "wierszy");
+    const std::string what = points.twoRows ? texts::PolishForm(count, "kolumnę", "kolumny", "kolumn")
+                                            : texts::PolishForm(count, "wiersz", "wiersze", "wierszy");
     return QStringLiteral("Pominięto %1 %2 bez liczby x lub y: %3.")
         .arg(count)
         .arg(QString::fromStdString(what), LineList(points.badLines));
@@ -200,9 +200,9 @@ void PointTable::LoadPointsFrom(const QString& fileName) {
     // One notice for all there is to say.
     QStringList notes;
     if (replaced.count > 0)
-        notes << QString::fromStdString(io::ReplacedValuesText(replaced.count, replaced.firstLine));
+        notes << QString::fromStdString(texts::ReplacedValuesText(replaced.count, replaced.firstLine));
     if (file.pointsInFile > io::kMaxPoints)
-        notes << QString::fromStdString(io::TooManyPointsText(file.pointsInFile));
+        notes << QString::fromStdString(texts::TooManyPointsText(file.pointsInFile));
     if (!notes.isEmpty()) Notice(window_, notes.join(QLatin1Char('\n')));
 }
 
@@ -281,10 +281,10 @@ void PointTable::pastePoints() {
                    QStringLiteral("Schowek zawiera tekst o długości %1 %2, który nie jest kolumnami liczb. "
                                   "Jedna wartość może mieć najwyżej %3 %4.")
                        .arg(trimmed.size())
-                       .arg(QString::fromStdString(io::PolishForm(trimmed.size(), "znaku", "znaków", "znaków")))
+                       .arg(QString::fromStdString(texts::PolishForm(trimmed.size(), "znaku", "znaków", "znaków")))
                        .arg(StringGrid::kMaxCellLength)
                        .arg(QString::fromStdString(
-                           io::PolishForm(StringGrid::kMaxCellLength, "znak", "znaki", "znaków"))),
+                           texts::PolishForm(StringGrid::kMaxCellLength, "znak", "znaki", "znaków"))),
                    MsgIcon::Warning);
             return;
         }

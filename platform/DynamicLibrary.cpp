@@ -12,6 +12,7 @@
 #include "platform/Errors.h"
 #include "platform/FileHandle.h"
 #include "platform/LineReader.h"
+#include "platform/NumberText.h"
 
 namespace dopas {
 
@@ -49,14 +50,6 @@ constexpr const char* kMultiarchTriplet =
 // a file that never ends.
 constexpr int kMaxIncludeDepth = 8;
 constexpr long long kMaxConfigLines = 100000;
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 // Absolute folders in the order first met, each once.
 class FolderList {

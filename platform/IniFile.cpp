@@ -14,18 +14,11 @@
 #include "platform/AtomicWrite.h"
 #include "platform/CodePage.h"
 #include "platform/FileHandle.h"
+#include "platform/NumberText.h"
 
 namespace dopas {
 
 namespace {
-
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 

@@ -20,15 +20,7 @@ namespace {
 static_assert(std::numeric_limits<long double>::max_exponent > std::numeric_limits<double>::max_exponent,
               "long double must have a wider range than double");
 
-// Blanks are spaces and the control characters below them, as Trim removes.
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 // Checks the number syntax and returns the same number with '.' as its
 // separator, ready for the C library's reader; nullopt when it is no number.
@@ -41,7 +33,7 @@ std::string_view TrimBlanks(std::string_view text) {
 // ',') are not. Neither are "inf", "nan" or hexadecimal floats, which the C
 // library would otherwise accept.
 std::optional<std::string> NormalisedNumberText(std::string_view text, char decimalSeparator) {
-    text = TrimBlanks(text);
+    text = Trim(text);
     std::string normalised;
     normalised.reserve(text.size());
     size_t i = 0;
@@ -96,10 +88,28 @@ double NarrowToDouble(long double value) {
 
 }  // namespace
 
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
 double StrToFloat(std::string_view text, char decimalSeparator) {
     const std::optional<long double> value = ExtendedValue(text, decimalSeparator);
     if (!value) throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
     return NarrowToDouble(*value);
+}
+
+std::optional<double> TextToNumber(std::string_view text, char decimalSeparator) {
+    const std::optional<long double> value = ExtendedValue(text, decimalSeparator);
+    if (!value) return std::nullopt;
+    try {
+        return NarrowToDouble(*value);
+    } catch (const EOverflow&) {
+        return std::nullopt;
+    }
 }
 
 bool IsValidNumber(std::string_view text, char decimalSeparator) {

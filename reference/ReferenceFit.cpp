@@ -48,13 +48,13 @@ void EliminateForward(double** A, int m) {
     }
 }
 
-FitOutcome RunFit(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts,
-                  int degree, char sep, FitSink& sink, FitRange& range) {
-    if (xTexts.size() != yTexts.size()) throw std::invalid_argument("x and y texts differ in number");
-    if (degree < 1 || static_cast<std::size_t>(degree) >= xTexts.size() || degree > (INT_MAX - 1) / 2)
-        throw std::invalid_argument("degree outside 1 to N - 1");
+namespace {
+
+FitOutcome Literal(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts, char sep,
+                   FitRun& run) {
     const int N = static_cast<int>(xTexts.size());
-    const int m = degree;
+    const int m = run.degree;
+    FitRange& range = run.range;
 
     Vector xBlock = AllocVector(N);
     Vector yBlock = AllocVector(N);
@@ -73,7 +73,8 @@ FitOutcome RunFit(const std::vector<std::string>& xTexts, const std::vector<std:
     for (int i = 0; i < N; ++i) {
         X[i] = StrToFloat(xTexts[i], sep);
         Y[i] = StrToFloat(yTexts[i], sep);
-        sink.AddPoint(Series::Points, X[i], Y[i], PointLabel(X[i]), kRed);
+        run.points.Add(X[i], Y[i]);
+        run.Of(Series::Points).push_back({X[i], Y[i], PointLabel(X[i]), kRed});
         if (i == 0) {
             range.minX = X[0];
             range.maxX = X[0];
@@ -106,7 +107,7 @@ FitOutcome RunFit(const std::vector<std::string>& xTexts, const std::vector<std:
     for (int i = 0; i <= m; ++i)
         if (A[i][i] == 0.0) return FitOutcome::Singular;
 
-    sink.AppendLine("Q[" + IntToStr(m) + "](x) = ");
+    run.lines.push_back("Q[" + IntToStr(m) + "](x) = ");
 
     // Back substitution.
     for (int k = 0; k <= m; ++k) {
@@ -114,7 +115,8 @@ FitOutcome RunFit(const std::vector<std::string>& xTexts, const std::vector<std:
         B[k] = A[R][m + 1];
         for (int j = 0; j <= k - 1; ++j) B[k] = Sub(B[k], Mul(A[R][m - j], B[j]));
         B[k] = Div(B[k], A[R][R]);
-        sink.AppendLine("(" + FloatToStr(B[k], sep) + ")" + " * x^" + IntToStr(m - k));
+        run.coefficients.push_back(B[k]);
+        run.lines.push_back("(" + FloatToStr(B[k], sep) + ")" + " * x^" + IntToStr(m - k));
     }
 
     // Deviations.
@@ -122,7 +124,7 @@ FitOutcome RunFit(const std::vector<std::string>& xTexts, const std::vector<std:
     double smallest = 0.0;
     for (int i = 0; i < N; ++i) {
         const double d = Sub(P(X[i], B, m), Y[i]);
-        sink.AddPoint(Series::Deviations, X[i], d, "", kNoOwnColour);
+        run.Of(Series::Deviations).push_back({X[i], d, "", kNoOwnColour});
         if (i == 0) {
             largest = d;
             smallest = d;
@@ -130,18 +132,25 @@ FitOutcome RunFit(const std::vector<std::string>& xTexts, const std::vector<std:
         if (std::fabs(d) >= std::fabs(largest)) largest = d;
         if (std::fabs(d) <= std::fabs(smallest)) smallest = d;
     }
-    sink.AppendLine("Max odchyłka wynosi : " + FloatToStr(largest, sep));
-    sink.AppendLine("Min odchyłka wynosi : " + FloatToStr(smallest, sep));
+    run.lines.push_back("Max odchyłka wynosi : " + FloatToStr(largest, sep));
+    run.lines.push_back("Min odchyłka wynosi : " + FloatToStr(smallest, sep));
 
     // Curve; a step that does not move the abscissa ends it after that sample.
     while (range.minX <= Add(range.maxX, range.step)) {
-        sink.AddPoint(Series::Curve, range.minX, P(range.minX, B, m), "", kGreen);
+        run.Of(Series::Curve).push_back({range.minX, P(range.minX, B, m), "", kGreen});
         const double next = Add(range.step, range.minX);
         const bool moved = next != range.minX;
         range.minX = next;
         if (!moved) break;
     }
     return FitOutcome::Success;
+}
+
+}  // namespace
+
+FitRun RunFit(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts, int degree,
+              char sep) {
+    return RunChecked(xTexts, yTexts, degree, [&](FitRun& run) { return Literal(xTexts, yTexts, sep, run); });
 }
 
 }  // namespace reference

@@ -7,10 +7,9 @@
 
 namespace reference {
 
-dopas::fit::FitOutcome RunFit(const std::vector<std::string>& xTexts,
-                              const std::vector<std::string>& yTexts, int degree,
-                              char decimalSeparator, dopas::fit::FitSink& sink,
-                              dopas::fit::FitRange& range);
+// The same value as dopas::fit::RunFit, for the same texts.
+dopas::fit::FitRun RunFit(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts, int degree,
+                          char decimalSeparator);
 
 // The forward elimination alone, on an (m + 1) x (m + 2) augmented matrix.
 void EliminateForward(double** a, int m);

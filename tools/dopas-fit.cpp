@@ -13,7 +13,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,16 +26,19 @@
 #include "fit/Fit.h"
 #include "fit/Formula.h"
 #include "fit/Intervals.h"
+#include "fit/Messages.h"
 #include "fit/Points.h"
 #include "fit/Report.h"
-#include "fit/TrustText.h"
-#include "io/LoadNotices.h"
 #include "io/PointFile.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
 #include "platform/AtomicWrite.h"
 #include "platform/FileHandle.h"
+#include "texts/DegreeTableText.h"
+#include "texts/IntervalsText.h"
+#include "texts/LoadNotices.h"
+#include "texts/TrustText.h"
 
 namespace {
 
@@ -196,18 +198,10 @@ struct Options {
 };
 
 // A number given on the command line, in the separator in force or with a
-// point; nothing when it is not a finite number.
+// point; nothing when it is no number or lies beyond the double range.
 std::optional<double> ArgumentNumber(const std::string& text, char separator) {
-    for (const char s : {separator, '.'}) {
-        if (!IsValidNumber(text, s)) continue;
-        try {
-            const double value = StrToFloat(text, s);
-            if (std::isfinite(value)) return value;
-        } catch (const EMathError&) {
-        }
-        return std::nullopt;
-    }
-    return std::nullopt;
+    if (const auto value = TextToNumber(text, separator)) return value;
+    return TextToNumber(text, '.');
 }
 
 // Returns false (after a message) when the arguments are not usable.
@@ -329,43 +323,30 @@ int ParseDegree(const std::string& text, int pointCount) {
     return degree;
 }
 
-// Keeps what the computation hands out: the result text and the series.
-class CollectingSink : public fit::FitSink {
-public:
-    struct Point {
-        fit::Series series;
-        double x, y;
-        std::string label;
-    };
-    std::vector<std::string> lines;
-    std::vector<Point> points;
-
-    void AppendLine(const std::string& line) override { lines.push_back(line); }
-    void AddPoint(fit::Series series, double x, double y, const std::string& label, std::uint32_t) override {
-        points.push_back({series, x, y, label});
-    }
-};
-
 // A label is an integer or empty, so it needs no quoting in CSV.
-void PrintSeries(const CollectingSink& sink) {
+void PrintSeries(const fit::FitRun& run) {
     std::cout << "series,x,y,label\n";
     const std::pair<fit::Series, const char*> names[] = {
         {fit::Series::Points, "Series1"}, {fit::Series::Curve, "Series2"}, {fit::Series::Deviations, "Series3"}};
     for (const auto& [series, name] : names) {
-        std::vector<CollectingSink::Point> points;
-        std::copy_if(sink.points.begin(), sink.points.end(), std::back_inserter(points),
-                     [&](const CollectingSink::Point& p) { return p.series == series; });
+        std::vector<fit::ChartPoint> points = run.Of(series);
         std::stable_sort(points.begin(), points.end(),
-                         [](const CollectingSink::Point& a, const CollectingSink::Point& b) { return a.x < b.x; });
-        for (const CollectingSink::Point& p : points)
+                         [](const fit::ChartPoint& a, const fit::ChartPoint& b) { return a.x < b.x; });
+        for (const fit::ChartPoint& p : points)
             std::cout << name << ',' << fit::ShortestText(p.x) << ',' << fit::ShortestText(p.y) << ',' << p.label
                       << '\n';
     }
 }
 
-void PrintOutput(const CollectingSink& sink, const Options& options) {
-    for (const std::string& line : sink.lines) std::cout << line << '\n';
-    if (options.printSeries) PrintSeries(sink);
+void PrintLines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) std::cout << line << '\n';
+}
+
+// What a computation that did not end in a report produced: its lines and,
+// on request, its series.
+void PrintOutput(const fit::FitRun& run, const Options& options) {
+    PrintLines(run.lines);
+    if (options.printSeries) PrintSeries(run);
 }
 
 // A figure of the statistics in the result's number text; "-" when it does
@@ -394,10 +375,10 @@ std::string IntervalText(const std::optional<fit::Interval>& interval, char sepa
 }
 
 // The lines of --intervals, --predict, --inverse and --formula, in that order.
-void PrintInference(const fit::AccurateFit& accurate, long long pointCount, const Options& options) {
+void PrintInference(const fit::AccurateFit& accurate, const Options& options) {
     const char separator = options.separator;
     if (options.printIntervals) {
-        const fit::FitInference inference = fit::Infer(accurate, pointCount, options.level);
+        const fit::FitInference inference = fit::Infer(accurate, options.level);
         std::cout << "R^2 adj = " << FigureText(inference.adjustedRSquared, separator) << '\n';
         std::cout << "F = " << FigureText(inference.f, separator) << '\n';
         std::cout << "p(F) = " << FigureText(inference.pF, separator) << '\n';
@@ -412,7 +393,8 @@ void PrintInference(const fit::AccurateFit& accurate, long long pointCount, cons
             std::cout << "t(x^" << power << ") = " << FigureText(c.t, separator) << '\n';
             std::cout << "p(x^" << power << ") = " << FigureText(c.p, separator) << '\n';
         }
-        if (inference.noIntervals) std::cerr << "dopas-fit: no intervals: " << *inference.noIntervals << '\n';
+        if (inference.noIntervals)
+            std::cerr << "dopas-fit: no intervals: " << texts::NoIntervalsText(*inference.noIntervals) << '\n';
     }
     for (const double x : options.predictAt) {
         const fit::Prediction prediction = fit::Predict(accurate, options.level, x);
@@ -445,11 +427,11 @@ void PrintInference(const fit::AccurateFit& accurate, long long pointCount, cons
 // high. Returns false, with nothing written, when the points determine no
 // unique polynomial. Throws EOverflow when a coefficient lies beyond the
 // double range.
-bool AccurateReport(const fit::AccurateFit& accurate, char separator, fit::FitSink& sink) {
+bool AccurateReport(const fit::AccurateFit& accurate, char separator, std::vector<std::string>& lines) {
     if (accurate.status == fit::AccurateFitStatus::RankDeficient) return false;
     if (accurate.status == fit::AccurateFitStatus::OutOfRange) throw EOverflow();
     const int m = accurate.degree;
-    fit::ReportWriter report(sink, separator);
+    fit::ReportWriter report(lines, separator);
     report.Heading(m);
     for (int k = 0; k <= m; ++k) report.Coefficient(m - k, accurate.coefficients[static_cast<std::size_t>(k)]);
     fit::DeviationExtremes extremes;
@@ -464,7 +446,7 @@ bool AccurateReport(const fit::AccurateFit& accurate, char separator, fit::FitSi
 std::optional<std::string> TrustLine(const fit::Points& points, const std::vector<double>& reported,
                                      const fit::AccurateFit& accurate) {
     const bool reliable = fit::JudgeReport(points, reported, accurate).reliable;
-    return fit::TrustWarning(accurate, reliable, fit::kUnreliableWarningCommandLine);
+    return texts::TrustWarning(accurate, reliable, texts::kUnreliableWarningCommandLine);
 }
 
 // --degrees: the table of candidate degrees as tab-separated lines, then the
@@ -481,7 +463,7 @@ int PrintDegreeTable(const Options& options, const std::vector<std::string>& xs,
             return kUsage;
         }
     }
-    const fit::DegreeTable table = fit::BuildDegreeTable(fit::ReadPoints(xs, ys, options.separator), maxDegree);
+    const fit::DegreeTable table = fit::BuildDegreeTable({fit::ReadPoints(xs, ys, options.separator), maxDegree});
     const auto text = [&options](const std::optional<double>& value) {
         return value ? FloatToStr(*value, options.separator) : std::string("-");
     };
@@ -494,13 +476,14 @@ int PrintDegreeTable(const Options& options, const std::vector<std::string>& xs,
                                   row.topP})
             std::cout << '\t' << text(value);
         std::cout << '\n';
-        const std::string remark = fit::RowRemark(table, row);
+        const std::string remark = texts::RowRemark(table, row);
         if (row.missing != fit::DegreeMissing::None && row.missing != previous)
             std::cerr << "Uwaga: stopień " << row.degree << (row.degree < table.maxDegree ? " i wyższe" : "") << ": "
                       << remark << '\n';
         previous = row.missing;
     }
-    if (table.constantY || !table.suggested) std::cerr << "Uwaga: " << fit::SuggestionText(table, options.separator) << '\n';
+    if (table.constantY || !table.suggested)
+        std::cerr << "Uwaga: " << texts::SuggestionText(table, options.separator) << '\n';
     std::cout << "suggested = " << (table.suggested ? IntToStr(*table.suggested) : std::string("-")) << '\n';
     return kSuccess;
 }
@@ -527,15 +510,16 @@ int Run(const Options& options) {
     // Only the texts change: the counts of lines and points stay those of the file.
     const io::Replacement replacement = io::ReplaceNonNumbers(contents, options.seriesLayout, options.separator);
     if (replacement.count > 0)
-        std::cerr << io::ReplacedValuesText(replacement.count, replacement.firstLine) << '\n';
+        std::cerr << texts::ReplacedValuesText(replacement.count, replacement.firstLine) << '\n';
     const std::vector<std::string>& xs = contents.xTexts;
     const std::vector<std::string>& ys = contents.yTexts;
     if (contents.pointsInFile > io::kMaxPoints)
         std::cerr << "dopas-fit: the file holds " << contents.pointsInFile << " points; the first "
                   << io::kMaxPoints << " were read and the rest left out\n";
 
-    CollectingSink sink;
-    fit::FitRange range;
+    // What the computation made before an arithmetic error (nothing when
+    // the error comes from the table or the accurate report).
+    fit::FitRun run;
     try {
         // A value beyond the double range ends the table as it ends a fit.
         if (options.degrees) return PrintDegreeTable(options, xs, ys);
@@ -554,42 +538,41 @@ int Run(const Options& options) {
         }
 
         if (options.accurate) {
-            const fit::AccurateFit accurate = fit::FitAccurately(fit::ReadPoints(xs, ys, options.separator), degree);
-            if (!AccurateReport(accurate, options.separator, sink)) {
+            const fit::AccurateFit accurate = fit::FitAccurately({fit::ReadPoints(xs, ys, options.separator), degree});
+            if (!AccurateReport(accurate, options.separator, run.lines)) {
                 std::cerr << fit::kSingularMessage << '\n';
                 if (accurate.TooFewDistinctX())
-                    std::cerr << fit::NotUniqueWarning(accurate.distinctX, accurate.degree) << '\n';
+                    std::cerr << texts::NotUniqueWarning(accurate.distinctX, accurate.parameters) << '\n';
                 return kSingular;
             }
-            PrintOutput(sink, options);
+            PrintOutput(run, options);
             if (options.printStats) PrintStats(accurate, options.separator);
-            PrintInference(accurate, pointCount, options);
+            PrintInference(accurate, options);
             return kSuccess;
         }
 
-        // The accurate fit takes the points exactly as the computation read
-        // them, for the statistics and to judge the report's coefficients.
-        fit::CapturingSink capture(sink);
-        const fit::FitOutcome outcome = fit::RunFit(xs, ys, degree, options.separator, capture, range);
-        if (outcome == fit::FitOutcome::Singular) {
-            PrintOutput(sink, options);
+        run = fit::RunFit(xs, ys, degree, options.separator);
+        if (run.outcome == fit::FitOutcome::Error) std::rethrow_exception(run.error);
+        if (run.outcome == fit::FitOutcome::Singular) {
+            PrintOutput(run, options);
             std::cerr << fit::kSingularMessage << '\n';
             return kSingular;
         }
-        for (const std::string& line : sink.lines) std::cout << line << '\n';
-        const fit::AccurateFit accurate = fit::FitAccurately(capture.points, degree);
+        PrintLines(run.lines);
+        // The accurate fit of the points exactly as the computation read
+        // them, for the statistics and to judge the report's coefficients.
+        const fit::AccurateFit accurate = fit::FitAccurately(run.Request());
         if (options.printStats) PrintStats(accurate, options.separator);
-        PrintInference(accurate, pointCount, options);
-        if (options.printSeries) PrintSeries(sink);
-        if (const auto warning = TrustLine(capture.points, capture.coefficients, accurate))
-            std::cerr << *warning << '\n';
+        PrintInference(accurate, options);
+        if (options.printSeries) PrintSeries(run);
+        if (const auto warning = TrustLine(run.points, run.coefficients, accurate)) std::cerr << *warning << '\n';
         return kSuccess;
     } catch (const EMathError& error) {
-        PrintOutput(sink, options);
+        PrintOutput(run, options);
         std::cerr << ErrorReportText(error) << '\n';
         return kArithmeticError;
     } catch (const EOutOfMemory& error) {
-        PrintOutput(sink, options);
+        PrintOutput(run, options);
         std::cerr << ErrorReportText(error) << '\n';
         return kOutOfMemory;
     }

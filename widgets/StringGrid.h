@@ -20,7 +20,7 @@
 #include <QString>
 #include <QTableView>
 
-#include "io/ColumnText.h"
+#include "platform/NumberText.h"
 
 namespace dopas {
 
@@ -53,7 +53,7 @@ public:
     void selectAll() override;
 
     // The longest text a cell takes, typed or pasted.
-    static constexpr int kMaxCellLength = static_cast<int>(io::kMaxNumberText);
+    static constexpr int kMaxCellLength = static_cast<int>(kMaxNumberText);
     static constexpr int kColumnWidth = 50;
     static constexpr int kRowHeight = 24;
 

@@ -715,7 +715,7 @@ TEST_F(ChartWindowTest, BandsAndTheAccurateCurveFromTheMenu) {
     for (int i = 0; i <= 40; ++i) curve.emplace_back(i / 10.0, 0.8 * (i / 10.0) + 1.4);
     Fill(points, curve);
     const QCPRange wholeY = FunctionChart()->yAxis->range();
-    auto fit = std::make_shared<const dopas::fit::AccurateFit>(dopas::fit::FitAccurately(x, y, 1));
+    auto fit = std::make_shared<const dopas::fit::AccurateFit>(dopas::fit::FitAccurately({{x, y}, 1}));
     plot.accurate.Set(fit, false);
     Redraw();
     const dopas::FunctionChart& chart = form->Function();
@@ -766,7 +766,8 @@ TEST_F(ChartWindowTest, TheMenuAndItsCommandsFromTheKeyboard) {
     menu->hide();
     // With a checked fit the function page's menu offers the bands; the
     // deviation page's does not.
-    plot.accurate.Set(std::make_shared<const dopas::fit::AccurateFit>(dopas::fit::FitAccurately({0, 1, 2}, {1, 3, 2}, 1)),
+    plot.accurate.Set(
+        std::make_shared<const dopas::fit::AccurateFit>(dopas::fit::FitAccurately({{{0, 1, 2}, {1, 3, 2}}, 1})),
                       false);
     QTest::keyClick(form.get(), Qt::Key_F10, Qt::ShiftModifier);
     QTRY_VERIFY(menu->isVisible());

@@ -24,11 +24,11 @@
 #include "dialogs/StatisticsDialog.h"
 #include "fit/IntervalsFixture.h"
 #include "fit/AccurateFit.h"
-#include "fit/TrustText.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/NumberText.h"
 #include "support/FindChild.h"
 #include "support/TestApplication.h"
+#include "texts/TrustText.h"
 #include "widgets/Fonts.h"
 
 namespace {
@@ -82,7 +82,7 @@ struct Line {
 class StatisticsWindowTest : public ::testing::Test {
 protected:
     void Show(const std::vector<double>& x, const std::vector<double>& y, int degree, bool unreliable) {
-        form.ShowFit(dopas::fit::Points{x, y}, FitAccurately(x, y, degree), unreliable);
+        form.ShowFit(FitAccurately({{x, y}, degree}), unreliable);
     }
     QString Text(const char* label) const { return Child<QLabel>(&form, label)->text(); }
     QString Cell(int row, int column) const {
@@ -135,7 +135,7 @@ TEST_F(StatisticsWindowTest, FiguresAgreeWithTheTextbookFormulas) {
     // The same fit judged unreliable shows the warning; the next reliable one hides it.
     Show(line.x, line.y, 1, true);
     EXPECT_TRUE(Child<QLabel>(&form, "warningLabel")->isVisible());
-    EXPECT_EQ(Text("warningLabel"), QString::fromUtf8(dopas::fit::kUnreliableWarningInStatistics));
+    EXPECT_EQ(Text("warningLabel"), QString::fromUtf8(dopas::texts::kUnreliableWarningInStatistics));
     Show(line.x, line.y, 1, false);
     EXPECT_FALSE(Child<QLabel>(&form, "warningLabel")->isVisible());
 }
@@ -236,9 +236,9 @@ TEST_F(StatisticsWindowTest, WithoutCoefficientsTheWindowSaysWhy) {
 
     // x^2 overflows at x = 1E200: the statistics without coefficients.
     const std::vector<double> huge = {1e200, 2e200, 3e200, 4e200};
-    const AccurateFit outOfRange = FitAccurately(huge, {1, 4, 2, 3}, 2);
+    const AccurateFit outOfRange = FitAccurately({{huge, {1, 4, 2, 3}}, 2});
     ASSERT_EQ(outOfRange.status, AccurateFitStatus::OutOfRange);
-    form.ShowFit(dopas::fit::Points{huge, {1, 4, 2, 3}}, outOfRange, false);
+    form.ShowFit(outOfRange, false);
     EXPECT_EQ(table->rowCount(), 0);
     EXPECT_TRUE(Child<QLabel>(&form, "noteLabel")->isVisible());
     EXPECT_EQ(Shown(Text("sseLabel")), outOfRange.sse);
@@ -410,13 +410,14 @@ TEST_F(StatisticsWindowTest, ModelessAndKeptWhenClosed) {
 // of the 11-px dialog font; the text names the window and its shortcut.
 TEST(UnreliableWarning, FitsItsBoxAndNamesTheWindowAndShortcut) {
     TestApplication();
-    const QString warning = QString::fromUtf8(dopas::fit::kUnreliableWarning);
+    const QString warning = QString::fromUtf8(dopas::texts::kUnreliableWarning);
     const QFontMetrics metrics(dopas::WindowsFont(QStringLiteral("MS Sans Serif"), 11));
     const QRect bounds = metrics.boundingRect(QRect(0, 0, 381, 1000), Qt::TextWordWrap, warning);
     EXPECT_LE(bounds.height(), 4 * metrics.lineSpacing()) << bounds.height() / metrics.lineSpacing() << " lines";
-    EXPECT_TRUE(warning.contains(QString::fromUtf8("„") + dopas::fit::kStatisticsWindowTitle + QString::fromUtf8("”")));
-    EXPECT_TRUE(warning.contains(QStringLiteral("(%1)").arg(dopas::fit::kStatisticsShortcut)));
-    EXPECT_TRUE(QString::fromUtf8(dopas::fit::kUnreliableWarningCommandLine).startsWith("Uwaga:"));
+    EXPECT_TRUE(
+        warning.contains(QString::fromUtf8("„") + dopas::texts::kStatisticsWindowTitle + QString::fromUtf8("”")));
+    EXPECT_TRUE(warning.contains(QStringLiteral("(%1)").arg(dopas::texts::kStatisticsShortcut)));
+    EXPECT_TRUE(QString::fromUtf8(dopas::texts::kUnreliableWarningCommandLine).startsWith("Uwaga:"));
 }
 
 }  // namespace
@@ -442,7 +443,7 @@ TEST_F(StatisticsWindowTest, NamesItsPointsAndWhenTheTableHasChanged) {
 TEST_F(StatisticsWindowTest, CopyEndsWithTheTypedXAndTheWarning) {
     Show(line.x, line.y, 1, true);
     const QString warning = Text("warningLabel");
-    EXPECT_FALSE(warning.contains(QString::fromUtf8(dopas::fit::kStatisticsWindowTitle)));
+    EXPECT_FALSE(warning.contains(QString::fromUtf8(dopas::texts::kStatisticsWindowTitle)));
     EXPECT_TRUE(warning.contains(QStringLiteral("to okno")));
     auto* edit = Child<QLineEdit>(&form, "xEdit");
     edit->setText(QStringLiteral("2"));

@@ -68,6 +68,8 @@ export LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_QPA_PLATFORM=xcb
 # whoever runs it; no system defaults.
 export XDG_CONFIG_HOME="$WORK/config" XDG_CONFIG_DIRS="$WORK/no-defaults" XDG_STATE_HOME="$WORK/state"
 cd "$WORK" || exit 1
+# The main window's title, with the version the build gave the program.
+MAIN_TITLE="Dopasowik v$(QT_QPA_PLATFORM=offscreen "$PROGRAM" --version | cut -d' ' -f2)"
 
 # The X server here refuses a few per cent of new connections, and every
 # call of these tools opens one: a refused call is made again.
@@ -237,7 +239,7 @@ dismiss_box() {
 main_window_after_warning() {
     local main
     dismiss_box "Ostrzeżenie" "no window \"Ostrzeżenie\" ($1)"
-    main=$(wait_window "Dopasowik v1.5.7.2") || fail "no window \"Dopasowik v1.5.7.2\" ($1)"
+    main=$(wait_window "$MAIN_TITLE") || fail "no window \"$MAIN_TITLE\" ($1)"
     echo "$main"
 }
 

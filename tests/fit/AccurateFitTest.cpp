@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <stop_token>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "RecordingSink.h"
 #include "ResidualsFixture.h"
 #include "support/NistSet.h"
 #include "fit/AccurateFit.h"
@@ -128,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(StRD, NistFit, testing::ValuesIn(CertifiedStatistics())
 TEST_P(NistFit, EveryCoefficientToThirteenDigits) {
     const NistSet set = LoadNist(GetParam().name);
     const int m = set.degree();
-    const AccurateFit fit = FitAccurately(set.x, set.y, m);
+    const AccurateFit fit = FitAccurately({{set.x, set.y}, m});
     ASSERT_EQ(fit.status, AccurateFitStatus::Ok);
     ASSERT_EQ(fit.coefficients.size(), set.certified.size());
 
@@ -146,7 +145,7 @@ TEST_P(NistFit, StatisticsAgreeWithTheExactFit) {
     const NistStatistics& reference = GetParam();
     const NistSet set = LoadNist(reference.name);
     const int m = set.degree();
-    const AccurateFit fit = FitAccurately(set.x, set.y, m);
+    const AccurateFit fit = FitAccurately({{set.x, set.y}, m});
     ASSERT_EQ(fit.status, AccurateFitStatus::Ok);
     ASSERT_TRUE(fit.residualSd.has_value());
     ASSERT_TRUE(fit.rSquared.has_value());
@@ -187,7 +186,7 @@ TEST_P(NistFit, StatisticsAgreeWithTheExactFit) {
 TEST(AccurateFit, YAtTheEdgesOfTheDoubleRange) {
     constexpr double kA = 1.7e308;
     // y all 1.7e308: an exact fit, SSE and s 0.
-    const AccurateFit flat = FitAccurately({0, 1, 2}, {kA, kA, kA}, 1);
+    const AccurateFit flat = FitAccurately({{{0, 1, 2}, {kA, kA, kA}}, 1});
     ASSERT_EQ(flat.status, AccurateFitStatus::Ok);
     EXPECT_EQ(flat.coefficients, (std::vector<double>{0, kA}));
     EXPECT_EQ(flat.sse, 0.0);
@@ -198,7 +197,7 @@ TEST(AccurateFit, YAtTheEdgesOfTheDoubleRange) {
 
     // Alternating ±1.7e308: slope -0.4 A and intercept 0.6 A are doubles;
     // SSE = 3.2 A², s and the intercept's SE lie beyond the range.
-    const AccurateFit alternating = FitAccurately({0, 1, 2, 3}, {kA, -kA, kA, -kA}, 1);
+    const AccurateFit alternating = FitAccurately({{{0, 1, 2, 3}, {kA, -kA, kA, -kA}}, 1});
     ASSERT_EQ(alternating.status, AccurateFitStatus::Ok);
     ASSERT_EQ(alternating.coefficients.size(), 2u);
     EXPECT_NEAR(alternating.coefficients[0], -0.4 * kA, 1e-15 * kA);
@@ -212,7 +211,7 @@ TEST(AccurateFit, YAtTheEdgesOfTheDoubleRange) {
 
     // Subnormal y: the intercept 2/3 of the smallest subnormal rounds to it.
     const double tiny = std::numeric_limits<double>::denorm_min();
-    const AccurateFit subnormal = FitAccurately({0, 1, 2}, {tiny, 0, tiny}, 1);
+    const AccurateFit subnormal = FitAccurately({{{0, 1, 2}, {tiny, 0, tiny}}, 1});
     ASSERT_EQ(subnormal.status, AccurateFitStatus::Ok);
     EXPECT_EQ(subnormal.coefficients, (std::vector<double>{0, tiny}));
     EXPECT_EQ(subnormal.Value(1), tiny);
@@ -222,7 +221,7 @@ TEST(AccurateFit, StraightLineStatisticsByHand) {
     // (0,1) (1,2) (2,2) (3,4): mean x 1.5, Sxx 5, Sxy 4.5, so y = 0.9 x + 0.9;
     // residuals 0.1, 0.2, -0.7, 0.4; SST about the mean 2.25 is 4.75.
     const std::vector<double> x{0, 1, 2, 3}, y{1, 2, 2, 4};
-    const AccurateFit fit = FitAccurately(x, y, 1);
+    const AccurateFit fit = FitAccurately({{x, y}, 1});
     ASSERT_EQ(fit.status, AccurateFitStatus::Ok);
     ASSERT_EQ(fit.coefficients.size(), 2u);
     EXPECT_NEAR(fit.coefficients[0], 0.9, 1e-16);
@@ -244,7 +243,7 @@ TEST(AccurateFit, StraightLineStatisticsByHand) {
 TEST(AccurateFit, ConstantYAndExactFitLeaveStatisticsOut) {
     // All y equal: SST = 0, so R^2 is absent; the fit is exact (up to the
     // rounding of 32 digits).
-    const AccurateFit flat = FitAccurately({0, 1, 2, 3}, {5, 5, 5, 5}, 1);
+    const AccurateFit flat = FitAccurately({{{0, 1, 2, 3}, {5, 5, 5, 5}}, 1});
     ASSERT_EQ(flat.status, AccurateFitStatus::Ok);
     ASSERT_EQ(flat.coefficients.size(), 2u);
     EXPECT_NEAR(flat.coefficients[0], 0, 1e-30);
@@ -257,7 +256,7 @@ TEST(AccurateFit, ConstantYAndExactFitLeaveStatisticsOut) {
     EXPECT_LT(std::max(flat.standardErrors[0], flat.standardErrors[1]), 1e-30);
 
     // N = m + 1: no degrees of freedom, so no s and no standard errors.
-    const AccurateFit line = FitAccurately({0, 1}, {1, 3}, 1);
+    const AccurateFit line = FitAccurately({{{0, 1}, {1, 3}}, 1});
     ASSERT_EQ(line.status, AccurateFitStatus::Ok);
     EXPECT_EQ(line.coefficients, (std::vector<double>{2, 1}));
     EXPECT_LT(line.sse, 1e-60);
@@ -285,7 +284,7 @@ TEST(AccurateFit, RankDeficiencyIsReported) {
         SCOPED_TRACE(c.what);
         std::vector<double> y;
         for (std::size_t i = 0; i < c.x.size(); ++i) y.push_back(static_cast<double>(i * i % 5));
-        const AccurateFit fit = FitAccurately(c.x, y, c.degree);
+        const AccurateFit fit = FitAccurately({{c.x, y}, c.degree});
         EXPECT_EQ(fit.status, AccurateFitStatus::RankDeficient);
         EXPECT_TRUE(fit.coefficients.empty());
         EXPECT_TRUE(fit.standardErrors.empty());
@@ -294,14 +293,14 @@ TEST(AccurateFit, RankDeficiencyIsReported) {
     }
 
     // One ulp apart still supports a parabola through three points.
-    const AccurateFit parabola = FitAccurately({1, next, 5}, {1, 4, 2}, 2);
+    const AccurateFit parabola = FitAccurately({{{1, next, 5}, {1, 4, 2}}, 2});
     EXPECT_EQ(parabola.status, AccurateFitStatus::Ok);
     EXPECT_LT(parabola.sse, 1e-20);
 }
 
 TEST(AccurateFit, CoefficientsBeyondTheDoubleRange) {
     // x^2 overflows; the fit itself (SSE) is still there.
-    const AccurateFit fit = FitAccurately({1e200, 2e200, 3e200, 4e200}, {1, 3, 2, 5}, 2);
+    const AccurateFit fit = FitAccurately({{{1e200, 2e200, 3e200, 4e200}, {1, 3, 2, 5}}, 2});
     EXPECT_EQ(fit.status, AccurateFitStatus::OutOfRange);
     EXPECT_TRUE(fit.coefficients.empty());
     EXPECT_TRUE(fit.standardErrors.empty());
@@ -310,14 +309,14 @@ TEST(AccurateFit, CoefficientsBeyondTheDoubleRange) {
 }
 
 TEST(AccurateFit, RejectsMalformedInput) {
-    EXPECT_THROW(FitAccurately({1, 2}, {1}, 1), std::invalid_argument);
-    EXPECT_THROW(FitAccurately({}, {}, 1), std::invalid_argument);
-    EXPECT_THROW(FitAccurately({1, 2}, {1, 2}, -1), std::invalid_argument);
-    EXPECT_THROW(FitAccurately({1, kNaN}, {1, 2}, 1), std::invalid_argument);
-    EXPECT_THROW(FitAccurately({1, 2}, {1, std::numeric_limits<double>::infinity()}, 1), std::invalid_argument);
+    EXPECT_THROW(FitAccurately({{{1, 2}, {1}}, 1}), std::invalid_argument);
+    EXPECT_THROW(FitAccurately({{{}, {}}, 1}), std::invalid_argument);
+    EXPECT_THROW(FitAccurately({{{1, 2}, {1, 2}}, -1}), std::invalid_argument);
+    EXPECT_THROW(FitAccurately({{{1, kNaN}, {1, 2}}, 1}), std::invalid_argument);
+    EXPECT_THROW(FitAccurately({{{1, 2}, {1, std::numeric_limits<double>::infinity()}}, 1}), std::invalid_argument);
     EXPECT_THROW(ResidualSumOfSquares({1, 2}, {1}, {1.0}), std::invalid_argument);
     EXPECT_THROW(ResidualSumOfSquares({1, 2}, {1, 2}, {}), std::invalid_argument);
-    const AccurateFit fit = FitAccurately({0, 1, 2}, {1, 2, 4}, 1);
+    const AccurateFit fit = FitAccurately({{{0, 1, 2}, {1, 2, 4}}, 1});
     EXPECT_THROW(JudgeReport({0, 1, 2}, {1, 2, 4}, {1, 2, 3}, fit), std::invalid_argument);
 }
 
@@ -349,7 +348,7 @@ TEST(AccurateFit, HighDegreesStayLeastSquares) {
     double previousRSquared = 0;
     for (int degree : {20, 200, 310, 320}) {
         SCOPED_TRACE(degree);
-        const AccurateFit fit = FitAccurately(x, y, degree);
+        const AccurateFit fit = FitAccurately({{x, y}, degree});
         ASSERT_EQ(fit.status, AccurateFitStatus::Ok);
         EXPECT_LT(fit.sse, previousSse);
         ASSERT_TRUE(fit.rSquared.has_value());
@@ -358,7 +357,7 @@ TEST(AccurateFit, HighDegreesStayLeastSquares) {
         previousSse = fit.sse;
         previousRSquared = *fit.rSquared;
     }
-    EXPECT_EQ(FitAccurately(x, y, 400).status, AccurateFitStatus::RankDeficient);
+    EXPECT_EQ(FitAccurately({{x, y}, 400}).status, AccurateFitStatus::RankDeficient);
 }
 
 // --- The judgement of a reported polynomial --------------------------------
@@ -370,15 +369,14 @@ struct ProgramFit {
 };
 
 ProgramFit RunProgramFit(const std::vector<std::string>& xTexts, const std::vector<std::string>& yTexts, int degree) {
-    RecordingSink sink;
-    FitRange range;
+    const FitRun run = RunFit(xTexts, yTexts, degree, '.');
     ProgramFit result;
-    if (RunFit(xTexts, yTexts, degree, '.', sink, range) != FitOutcome::Success) return result;
-    for (const SinkEvent& point : sink.Points(Series::Points)) {
+    if (run.outcome != FitOutcome::Success) return result;
+    for (const ChartPoint& point : run.Of(Series::Points)) {
         result.x.push_back(point.x);
         result.y.push_back(point.y);
     }
-    for (const std::string& line : sink.Lines()) {
+    for (const std::string& line : run.lines) {
         // "(c) * x^k"
         if (line.empty() || line.front() != '(') continue;
         result.coefficients.push_back(StrToFloat(line.substr(1, line.find(')') - 1), '.'));
@@ -442,7 +440,7 @@ TEST(JudgeReport, ProgramFitsJudged) {
         SCOPED_TRACE(c.what);
         const ProgramFit program = RunProgramFit(c.x, c.y, c.degree);
         ASSERT_EQ(program.coefficients.size(), static_cast<std::size_t>(c.degree) + 1) << "no report";
-        const AccurateFit accurate = FitAccurately(program.x, program.y, c.degree);
+        const AccurateFit accurate = FitAccurately({{program.x, program.y}, c.degree});
         ASSERT_EQ(accurate.status, AccurateFitStatus::Ok);
         if (c.reliable) {
             EXPECT_LT(accurate.condition, 1e4) << "not a well-conditioned case";
@@ -460,7 +458,7 @@ TEST(JudgeReport, ProgramFitsJudged) {
 TEST(JudgeReport, EachTestOnItsOwn) {
     // Data off the line y = 0.9 x + 0.9 (SSE 0.7).
     const std::vector<double> x{0, 1, 2, 3}, y{1, 2, 2, 4};
-    const AccurateFit fit = FitAccurately(x, y, 1);
+    const AccurateFit fit = FitAccurately({{x, y}, 1});
     struct Case {
         const char* what;
         std::vector<double> reported;
@@ -483,7 +481,7 @@ TEST(JudgeReport, EachTestOnItsOwn) {
 
     // A coefficient about zero in both does not count: y = 2 x exactly.
     const std::vector<double> lineX{0, 1, 2, 3}, lineY{0, 2, 4, 6};
-    const AccurateFit line = FitAccurately(lineX, lineY, 1);
+    const AccurateFit line = FitAccurately({{lineX, lineY}, 1});
     const Reliability nearZero = JudgeReport(lineX, lineY, {2, 3e-15}, line);
     EXPECT_TRUE(nearZero.reliable) << nearZero.largestDifference;
     EXPECT_FALSE(JudgeReport(lineX, lineY, {2, 1e-3}, line).reliable);
@@ -491,7 +489,7 @@ TEST(JudgeReport, EachTestOnItsOwn) {
     // Exact-fit data (minimum SSE 0): a report an ulp off every coefficient
     // is within the floor; one off in the sixth digit is not.
     const NistSet wampler1 = LoadNist("Wampler1");
-    const AccurateFit exact = FitAccurately(wampler1.x, wampler1.y, 5);
+    const AccurateFit exact = FitAccurately({{wampler1.x, wampler1.y}, 5});
     std::vector<double> ulpOff, digitOff;
     for (double c : exact.coefficients) {
         ulpOff.push_back(std::nextafter(c, 2.0));
@@ -509,7 +507,7 @@ TEST(JudgeReport, SubnormalDataIsJudgedAtTheFormatsResolution) {
     const double tiny = std::numeric_limits<double>::denorm_min();
     const ProgramFit program = RunProgramFit({"0", "1", "2"}, {"4.9E-324", "0", "4.9E-324"}, 1);
     ASSERT_EQ(program.coefficients.size(), 2u);
-    const AccurateFit accurate = FitAccurately(program.x, program.y, 1);
+    const AccurateFit accurate = FitAccurately({{program.x, program.y}, 1});
     ASSERT_EQ(accurate.status, AccurateFitStatus::Ok);
     EXPECT_TRUE(JudgeReport(program.x, program.y, program.coefficients, accurate).reliable);
     EXPECT_TRUE(JudgeReport(program.x, program.y, {0, 0}, accurate).reliable);
@@ -529,17 +527,17 @@ TEST(JudgeReport, SubnormalDataIsJudgedAtTheFormatsResolution) {
 // degree 60 (tests/fixtures/independent/degree60_residuals.py, run with
 // mpmath). The coefficients rounded to double miss these by 1e-2, 2 and 1e25.
 TEST(FitModel, ResidualsComeFromTheBasis) {
-    const AccurateFit years = FitAccurately(Numbers(fixture::kYearsX), Numbers(fixture::kYearsY), 5);
+    const AccurateFit years = FitAccurately({{Numbers(fixture::kYearsX), Numbers(fixture::kYearsY)}, 5});
     ASSERT_EQ(years.status, AccurateFitStatus::Ok);
     EXPECT_EQ(years.Residuals(), std::vector<double>(6, 0.0));
 
-    const AccurateFit million = FitAccurately(Numbers(fixture::kMillionX), Numbers(fixture::kMillionY), 3);
+    const AccurateFit million = FitAccurately({{Numbers(fixture::kMillionX), Numbers(fixture::kMillionY)}, 3});
     const std::vector<double>& exact = fixture::kMillionResiduals;  // y - P(x)
     ASSERT_EQ(million.Residuals().size(), exact.size());
     for (std::size_t i = 0; i < exact.size(); ++i) EXPECT_NEAR(million.Residuals()[i], exact[i], 1e-15) << i;
 
     const fixture::Degree60Set points = fixture::Degree60Points();
-    const AccurateFit sixty = FitAccurately(points.x, points.y, 60);
+    const AccurateFit sixty = FitAccurately({{points.x, points.y}, 60});
     ASSERT_EQ(sixty.Residuals().size(), 1000u);
     double largest = 0, smallest = 0;
     for (std::size_t i = 0; i < 1000; ++i) {
@@ -558,7 +556,7 @@ TEST(FitModel, ValueAndVarianceAtAnyX) {
     // mean x 2, Sxx 10, Sxy 8, slope 0.8, intercept 3 - 1.6 = 1.4, SSE 3.6,
     // s^2 = 1.2; Var P(x) = s^2 (1 / 5 + (x - 2)^2 / 10).
     const Points points{{0, 1, 2, 3, 4}, {1, 3, 2, 5, 4}};
-    const AccurateFit line = FitAccurately(points, 1);
+    const AccurateFit line = FitAccurately({points, 1});
     ASSERT_TRUE(line.HasModel());
     for (double x : {-3.0, 0.0, 1.5, 4.0, 10.0}) {
         SCOPED_TRACE(x);
@@ -574,12 +572,12 @@ TEST(FitModel, ValueAndVarianceAtAnyX) {
     // Far from 0 the value keeps every digit the coefficients cannot
     // (exact values by rational arithmetic: P = 6/5 at 1e6 + 2, 71/80 at
     // 1e6 + 2.5).
-    const AccurateFit million = FitAccurately(Numbers(fixture::kMillionX), Numbers(fixture::kMillionY), 3);
+    const AccurateFit million = FitAccurately({{Numbers(fixture::kMillionX), Numbers(fixture::kMillionY)}, 3});
     EXPECT_NEAR(million.Value(1e6 + 2), 1.2, 1e-15);
     EXPECT_NEAR(million.Value(1e6 + 2.5), 0.8875, 1e-15);
 
     // An exact fit leaves no degrees of freedom: no variance.
-    const AccurateFit exact = FitAccurately({0, 1}, {1, 3}, 1);
+    const AccurateFit exact = FitAccurately({{{0, 1}, {1, 3}}, 1});
     EXPECT_EQ(exact.Value(0.5), 2);
     EXPECT_TRUE(std::isnan(exact.Variance(0.5)));
 }
@@ -593,7 +591,7 @@ TEST(FitModel, AbsentWhereThereIsNoUniqueFit) {
         x.push_back(i / 4);
         y.push_back(i % 4);  // 0 1 2 3 at every x: within-group SS 5 each
     }
-    const AccurateFit fit = FitAccurately(x, y, 5);
+    const AccurateFit fit = FitAccurately({{x, y}, 5});
     EXPECT_EQ(fit.status, AccurateFitStatus::RankDeficient);
     EXPECT_TRUE(fit.TooFewDistinctX());
     EXPECT_EQ(fit.distinctX, 5);
@@ -605,32 +603,32 @@ TEST(FitModel, AbsentWhereThereIsNoUniqueFit) {
     EXPECT_NEAR(*fit.rSquared, 0, 1e-15);
     // Numerically deficient points have distinct x enough.
     const double next = std::nextafter(1.0, 2.0);
-    EXPECT_FALSE(FitAccurately({1, next, std::nextafter(next, 2.0), 5}, {1, 2, 3, 4}, 3).TooFewDistinctX());
+    EXPECT_FALSE(FitAccurately({{{1, next, std::nextafter(next, 2.0), 5}, {1, 2, 3, 4}}, 3}).TooFewDistinctX());
 }
 
 TEST(FitModel, StandardErrorsOfTinyCoefficientsAreNotLostToUnderflow) {
     // At x about 1e150 the x^2 coefficient's row of (V'V)^-1 squares to
     // about 1e-600: computed unscaled, SE(x^2) came out as 0.
-    const AccurateFit fit = FitAccurately({1e150, 2e150, 3e150, 4e150}, {1, 3, 2, 5}, 2);
+    const AccurateFit fit = FitAccurately({{{1e150, 2e150, 3e150, 4e150}, {1, 3, 2, 5}}, 2});
     ASSERT_EQ(fit.status, AccurateFitStatus::Ok);
     ASSERT_EQ(fit.standardErrors.size(), 3u);
     // The same data at x = 1 .. 4 scaled back: SE(x^2) scales by 1e-300.
-    const AccurateFit unit = FitAccurately({1, 2, 3, 4}, {1, 3, 2, 5}, 2);
+    const AccurateFit unit = FitAccurately({{{1, 2, 3, 4}, {1, 3, 2, 5}}, 2});
     EXPECT_NEAR(fit.standardErrors[0], unit.standardErrors[0] * 1e-300, 1e-12 * unit.standardErrors[0] * 1e-300);
     EXPECT_NEAR(fit.standardErrors[1], unit.standardErrors[1] * 1e-150, 1e-12 * unit.standardErrors[1] * 1e-150);
     EXPECT_NEAR(fit.standardErrors[2], unit.standardErrors[2], 1e-12 * unit.standardErrors[2]);
 }
 
 // A check whose report was replaced is given up at the next step of the
-// basis; an unset flag changes nothing.
+// basis; a stop not requested changes nothing.
 TEST(FitModel, ACancelledFitStops) {
     Points points;
     for (int i = 0; i < 200; ++i) points.Add(i / 199.0, (i * 37 % 11) / 7.0);
-    std::atomic<bool> cancelled{true};
-    EXPECT_THROW(FitAccurately(points, 40, &cancelled), FitCancelled);
-    cancelled = false;
-    const AccurateFit fit = FitAccurately(points, 40, &cancelled);
-    const AccurateFit plain = FitAccurately(points, 40);
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_THROW(FitAccurately({points, 40}, stop.get_token()), FitCancelled);
+    const AccurateFit fit = FitAccurately({points, 40}, std::stop_source().get_token());
+    const AccurateFit plain = FitAccurately({points, 40});
     EXPECT_EQ(fit.coefficients, plain.coefficients);
     EXPECT_EQ(fit.sse, plain.sse);
 }

@@ -18,8 +18,12 @@
 #include "DegreeTableFixture.h"
 #include "fit/AccurateFit.h"
 #include "fit/DegreeTable.h"
+#include "texts/DegreeTableText.h"
 
 using namespace dopas::fit;
+// The table's sentences are checked with the rows they describe.
+using dopas::texts::RowRemark;
+using dopas::texts::SuggestionText;
 
 namespace {
 
@@ -76,7 +80,7 @@ double ExplicitLooRmse(const Points& points, int degree) {
         Points others;
         for (std::size_t j = 0; j < points.Size(); ++j)
             if (j != i) others.Add(points.x[j], points.y[j]);
-        const AccurateFit fit = FitAccurately(others, degree);
+        const AccurateFit fit = FitAccurately({others, degree});
         const double residual = points.y[i] - fit.Value(points.x[i]);
         sum += residual * residual;
     }
@@ -89,7 +93,8 @@ TEST(DegreeTable, EveryColumnAgreesWithR) {
     for (const RCase& c : RCases()) {
         SCOPED_TRACE(c.what);
         const int highest = c.rows.back().m;
-        const DegreeTable table = BuildDegreeTable(c.points, std::min(highest + 2, HighestMaxDegree(static_cast<int>(c.points.Size()))));
+        const int bound = std::min(highest + 2, HighestMaxDegree(static_cast<int>(c.points.Size())));
+        const DegreeTable table = BuildDegreeTable({c.points, bound});
         for (const Expected& e : c.rows) {
             SCOPED_TRACE(e.m);
             const DegreeRow& row = table.Row(e.m);
@@ -113,10 +118,10 @@ TEST(DegreeTable, EveryColumnAgreesWithR) {
 
 TEST(DegreeTable, SuggestionSaysWhyAndWhetherLeaveOneOutAgrees) {
     const std::vector<RCase> cases = RCases();
-    const std::string agreeing = SuggestionText(BuildDegreeTable(cases[0].points, 8), ',');
+    const std::string agreeing = SuggestionText(BuildDegreeTable({cases[0].points, 8}), ',');
     EXPECT_EQ(agreeing, "Proponowany stopień 3 ma najmniejsze AICc (27,41); najmniejszy błąd kroswalidacji (RMSE LOO) "
                         "też wypada przy tym stopniu.");
-    const std::string withinTwo = SuggestionText(BuildDegreeTable(cases[2].points, 6), '.');
+    const std::string withinTwo = SuggestionText(BuildDegreeTable({cases[2].points, 6}), '.');
     EXPECT_EQ(withinTwo, "Proponowany stopień 2: najmniejsze AICc ma stopień 3, ale AICc stopnia 2 jest większe "
                          "najwyżej o 2, więc wystarcza prostszy wielomian; najmniejszy błąd kroswalidacji (RMSE LOO) "
                          "ma jednak stopień 3 (0.5961 wobec 0.7276).");
@@ -131,7 +136,7 @@ TEST(DegreeTable, LeaveOneOutMatchesExplicitRefits) {
     sets.push_back(far);
     for (const Points& points : sets) {
         const int n = static_cast<int>(points.Size());
-        const DegreeTable table = BuildDegreeTable(points, HighestMaxDegree(n));
+        const DegreeTable table = BuildDegreeTable({points, HighestMaxDegree(n)});
         for (const DegreeRow& row : table.rows) {
             SCOPED_TRACE(row.degree);
             if (row.missing != DegreeMissing::None || row.degreesOfFreedom == 0) {
@@ -160,10 +165,10 @@ TEST(DegreeTable, RowsAreTheAccurateFitsOfTheirDegree) {
     };
     for (const Points& points : sets) {
         const int n = static_cast<int>(points.Size());
-        const DegreeTable table = BuildDegreeTable(points, HighestMaxDegree(n));
+        const DegreeTable table = BuildDegreeTable({points, HighestMaxDegree(n)});
         for (const DegreeRow& row : table.rows) {
             SCOPED_TRACE(row.degree);
-            const AccurateFit fit = FitAccurately(points, row.degree);
+            const AccurateFit fit = FitAccurately({points, row.degree});
             EXPECT_EQ(row.missing == DegreeMissing::None, fit.status != AccurateFitStatus::RankDeficient);
             if (row.missing != DegreeMissing::None) {
                 EXPECT_FALSE(row.sse || row.s || row.rSquared || row.aicc || row.bic || row.looRmse || row.topP);
@@ -177,26 +182,29 @@ TEST(DegreeTable, RowsAreTheAccurateFitsOfTheirDegree) {
             EXPECT_NEAR(*row.sse, fit.sse, 1e-12 * fit.sse + 1e-50);
         }
     }
-    const DegreeTable bunched = BuildDegreeTable(sets[1], 3);
+    const DegreeTable bunched = BuildDegreeTable({sets[1], 3});
     EXPECT_EQ(bunched.Row(3).missing, DegreeMissing::NotResolved);
     EXPECT_EQ(RowRemark(bunched, bunched.Row(3)), "punkty leżą zbyt blisko siebie, by wyznaczyć ten stopień");
-    const DegreeTable repeated = BuildDegreeTable(sets[2], 5);
+    const DegreeTable repeated = BuildDegreeTable({sets[2], 5});
     EXPECT_EQ(RowRemark(repeated, repeated.Row(4)), "za mało różnych x (4) na 5 współczynników");
 }
 
 TEST(DegreeTable, BadInput) {
     // Two and three points: the rows that exist, no AICc anywhere, so the lowest degree.
-    const DegreeTable two = BuildDegreeTable(MakePoints({1, 2}, {3, 5}), 1);
+    const DegreeTable two = BuildDegreeTable({MakePoints({1, 2}, {3, 5}), 1});
     ASSERT_EQ(two.rows.size(), 1u);
     EXPECT_EQ(two.Row(1).sse, 0.0);
     EXPECT_EQ(two.Row(1).rSquared, 1.0);
     EXPECT_FALSE(two.Row(1).s || two.Row(1).adjustedRSquared || two.Row(1).aicc || two.Row(1).bic ||
                  two.Row(1).looRmse || two.Row(1).topP);
     EXPECT_EQ(RowRemark(two, two.Row(1)), "wielomian przechodzi przez wszystkie punkty (N − m − 1 = 0)");
+    // The row's parameters and degrees of freedom are the request's.
+    EXPECT_EQ(two.Row(1).parameters, 2);
+    EXPECT_EQ(two.Row(1).degreesOfFreedom, 0);
     EXPECT_EQ(two.suggested, 1);
     EXPECT_EQ(two.reason, SuggestionReason::NoAicc);
 
-    const DegreeTable three = BuildDegreeTable(MakePoints({1, 2, 4}, {3, 5, 4}), 2);
+    const DegreeTable three = BuildDegreeTable({MakePoints({1, 2, 4}, {3, 5, 4}), 2});
     EXPECT_TRUE(three.Row(1).s && three.Row(1).bic && three.Row(1).looRmse && three.Row(1).topP);
     EXPECT_FALSE(three.Row(1).aicc);  // N - k - 1 = -1
     EXPECT_EQ(RowRemark(three, three.Row(1)), "AICc nie istnieje (N − m − 3 ≤ 0)");
@@ -208,7 +216,7 @@ TEST(DegreeTable, BadInput) {
               "wypada przy tym stopniu.");
 
     // Constant y: R^2 does not exist, every fit is exact; degree 1 with the reason.
-    const DegreeTable constant = BuildDegreeTable(MakePoints({1, 2, 3, 4, 5, 6}, {7, 7, 7, 7, 7, 7}), 4);
+    const DegreeTable constant = BuildDegreeTable({MakePoints({1, 2, 3, 4, 5, 6}, {7, 7, 7, 7, 7, 7}), 4});
     EXPECT_TRUE(constant.constantY);
     for (const DegreeRow& row : constant.rows) {
         EXPECT_FALSE(row.rSquared || row.adjustedRSquared || row.aicc || row.topP);
@@ -219,7 +227,7 @@ TEST(DegreeTable, BadInput) {
     EXPECT_NE(SuggestionText(constant, '.').find("wszystkie y są równe"), std::string::npos);
 
     // Points exactly on a parabola: SSE 0 from degree 2 on, which is suggested.
-    const DegreeTable parabola = BuildDegreeTable(MakePoints({-2, -1, 0, 1, 2, 3, 4}, {9, 4, 1, 0, 1, 4, 9}), 5);
+    const DegreeTable parabola = BuildDegreeTable({MakePoints({-2, -1, 0, 1, 2, 3, 4}, {9, 4, 1, 0, 1, 4, 9}), 5});
     EXPECT_GT(*parabola.Row(1).sse, 0.0);
     for (int m = 2; m <= 5; ++m) EXPECT_EQ(parabola.Row(m).sse, 0.0);
     EXPECT_EQ(parabola.suggested, 2);
@@ -228,9 +236,9 @@ TEST(DegreeTable, BadInput) {
     // A point alone at its x has leverage 1 at degree 3 (four distinct x):
     // without it the others fix no cubic, so no leave-one-out RMSE.
     const Points lone = MakePoints({0, 0, 0, 1, 1, 1, 2, 2, 2, 5}, {1, 1.2, 0.9, 2, 2.2, 1.9, 5, 5.3, 4.8, 9});
-    EXPECT_EQ(FitAccurately(MakePoints({0, 0, 0, 1, 1, 1, 2, 2, 2}, {1, 1.2, 0.9, 2, 2.2, 1.9, 5, 5.3, 4.8}), 3).status,
-              AccurateFitStatus::RankDeficient);
-    const DegreeTable loneTable = BuildDegreeTable(lone, 4);
+    const Points withoutIt = MakePoints({0, 0, 0, 1, 1, 1, 2, 2, 2}, {1, 1.2, 0.9, 2, 2.2, 1.9, 5, 5.3, 4.8});
+    EXPECT_EQ(FitAccurately({withoutIt, 3}).status, AccurateFitStatus::RankDeficient);
+    const DegreeTable loneTable = BuildDegreeTable({lone, 4});
     EXPECT_TRUE(loneTable.Row(2).looRmse.has_value());
     EXPECT_TRUE(RowRemark(loneTable, loneTable.Row(2)).empty());
     EXPECT_TRUE(loneTable.Row(3).sse && loneTable.Row(3).aicc);
@@ -238,16 +246,16 @@ TEST(DegreeTable, BadInput) {
     EXPECT_EQ(RowRemark(loneTable, loneTable.Row(3)), "RMSE LOO nie istnieje (dźwignia punktu równa 1)");
 
     // All x equal: no degree is fixed, nothing is suggested.
-    const DegreeTable oneX = BuildDegreeTable(MakePoints({2, 2, 2, 2}, {1, 2, 3, 4}), 2);
+    const DegreeTable oneX = BuildDegreeTable({MakePoints({2, 2, 2, 2}, {1, 2, 3, 4}), 2});
     EXPECT_EQ(oneX.Row(1).missing, DegreeMissing::TooFewDistinctX);
     EXPECT_FALSE(oneX.suggested.has_value());
     EXPECT_NE(SuggestionText(oneX, '.').find("Brak propozycji"), std::string::npos);
 
     const Points four = MakePoints({1, 2, 3, 4}, {1, 3, 2, 5});
-    EXPECT_THROW(BuildDegreeTable(four, 0), std::invalid_argument);
-    EXPECT_THROW(BuildDegreeTable(four, 4), std::invalid_argument);
-    EXPECT_THROW(BuildDegreeTable(MakePoints({1, 2}, {1, NAN}), 1), std::invalid_argument);
-    EXPECT_THROW(BuildDegreeTable(Points{{1, 2}, {1}}, 1), std::invalid_argument);
+    EXPECT_THROW(BuildDegreeTable({four, 0}), std::invalid_argument);
+    EXPECT_THROW(BuildDegreeTable({four, 4}), std::invalid_argument);
+    EXPECT_THROW(BuildDegreeTable({MakePoints({1, 2}, {1, NAN}), 1}), std::invalid_argument);
+    EXPECT_THROW(BuildDegreeTable({Points{{1, 2}, {1}}, 1}), std::invalid_argument);
 }
 
 TEST(DegreeTable, Bounds) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -12,7 +13,7 @@
 #include <sstream>
 #include <typeinfo>
 
-#include "RecordingSink.h"
+#include "FitRunChecks.h"
 #include "fit/Fit.h"
 #include "reference/ReferenceFit.h"
 
@@ -28,20 +29,24 @@ struct Input {
 
 struct Result {
     std::string outcome;  // "success", "singular" or the error's type
-    RecordingSink sink;
-    FitRange range;
+    FitRun run;
 };
 
-using Implementation = FitOutcome (*)(const std::vector<std::string>&, const std::vector<std::string>&, int,
-                                      char, FitSink&, FitRange&);
+using Implementation = FitRun (*)(const std::vector<std::string>&, const std::vector<std::string>&, int, char);
 
-Result RunWith(Implementation run, const Input& in) {
+Result RunWith(Implementation implementation, const Input& in) {
     Result r;
-    try {
-        r.outcome = run(in.xs, in.ys, in.degree, in.sep, r.sink, r.range) == FitOutcome::Success ? "success"
-                                                                                                  : "singular";
-    } catch (const std::exception& e) {
-        r.outcome = typeid(e).name();
+    r.run = implementation(in.xs, in.ys, in.degree, in.sep);
+    switch (r.run.outcome) {
+        case FitOutcome::Success: r.outcome = "success"; break;
+        case FitOutcome::Singular: r.outcome = "singular"; break;
+        case FitOutcome::Error:
+            try {
+                std::rethrow_exception(r.run.error);
+            } catch (const std::exception& e) {
+                r.outcome = typeid(e).name();
+            }
+            break;
     }
     return r;
 }
@@ -135,22 +140,28 @@ TEST(FitEquivalence, EngineMatchesTheLiteralOrderOnRandomInputs) {
         const Result engine = RunWith(&dopas::fit::RunFit, in);
         const Result literal = RunWith(&reference::RunFit, in);
 
-        const bool same = engine.outcome == literal.outcome && engine.sink.events == literal.sink.events &&
-                          SameBits(engine.range.minX, literal.range.minX) &&
-                          SameBits(engine.range.maxX, literal.range.maxX) &&
-                          SameBits(engine.range.step, literal.range.step);
+        const FitRun& e = engine.run;
+        const FitRun& l = literal.run;
+        const bool same = engine.outcome == literal.outcome && e.lines == l.lines && e.series == l.series &&
+                          e.points.x.size() == l.points.x.size() && e.coefficients.size() == l.coefficients.size() &&
+                          std::equal(e.points.x.begin(), e.points.x.end(), l.points.x.begin(), SameBits) &&
+                          std::equal(e.points.y.begin(), e.points.y.end(), l.points.y.begin(), SameBits) &&
+                          std::equal(e.coefficients.begin(), e.coefficients.end(), l.coefficients.begin(),
+                                     SameBits) &&
+                          SameBits(e.range.minX, l.range.minX) && SameBits(e.range.maxX, l.range.maxX) &&
+                          SameBits(e.range.step, l.range.step);
         if (!same) {
             ++failures;
-            ADD_FAILURE() << "case " << c << ": engine " << engine.outcome << " with "
-                          << engine.sink.events.size() << " outputs, reference " << literal.outcome << " with "
-                          << literal.sink.events.size() << " outputs; " << Describe(in);
+            ADD_FAILURE() << "case " << c << ": engine " << engine.outcome << " with " << OutputCount(e)
+                          << " outputs, reference " << literal.outcome << " with " << OutputCount(l)
+                          << " outputs; " << Describe(in);
         }
-        const bool anyLine = !literal.sink.Lines().empty();
+        const bool anyLine = !literal.run.lines.empty();
         std::string kind = literal.outcome;
         if (kind != "success" && kind != "singular")
             kind = anyLine ? "error after the header" : "error before any line";
         ++seen[kind];
-        if (kind == "success" && literal.sink.Points(Series::Curve).size() == 1) ++seen["curve of one sample"];
+        if (kind == "success" && literal.run.Of(Series::Curve).size() == 1) ++seen["curve of one sample"];
     }
     for (const char* kind :
          {"success", "singular", "error before any line", "error after the header", "curve of one sample"})

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "RecordingSink.h"
+#include "FitRunChecks.h"
 #include "fit/Elimination.h"
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
@@ -23,11 +23,6 @@ std::string WithSeparator(std::string text, char separator) {
     return text;
 }
 
-struct FitRun {
-    RecordingSink sink;
-    FitRange range;
-};
-
 class FitWithSeparator : public testing::TestWithParam<char> {
 protected:
     char sep() const { return GetParam(); }
@@ -35,8 +30,8 @@ protected:
         for (std::string& t : texts) t = WithSeparator(t, sep());
         return texts;
     }
-    FitOutcome Fit(FitRun& run, const std::vector<std::string>& xs, const std::vector<std::string>& ys, int degree) {
-        return RunFit(Texts(xs), Texts(ys), degree, sep(), run.sink, run.range);
+    FitRun Fit(const std::vector<std::string>& xs, const std::vector<std::string>& ys, int degree) {
+        return RunFit(Texts(xs), Texts(ys), degree, sep());
     }
 };
 
@@ -46,23 +41,23 @@ INSTANTIATE_TEST_SUITE_P(Separators, FitWithSeparator, testing::Values('.', ',')
                          });
 
 TEST_P(FitWithSeparator, LineThroughTwoPoints) {
-    FitRun run;
-    ASSERT_EQ(Fit(run, {"0", "1"}, {"1", "3"}, 1), FitOutcome::Success);
+    const FitRun run = Fit({"0", "1"}, {"1", "3"}, 1);
+    ASSERT_EQ(run.outcome, FitOutcome::Success);
 
-    EXPECT_EQ(run.sink.Lines(), (std::vector<std::string>{"Q[1](x) = ", "(2) * x^1", "(1) * x^0",
+    EXPECT_EQ(run.lines, (std::vector<std::string>{"Q[1](x) = ", "(2) * x^1", "(1) * x^0",
                                                           "Max odchyłka wynosi : 0", "Min odchyłka wynosi : 0"}));
-    EXPECT_EQ(run.sink.Points(Series::Points),
-              (std::vector<SinkEvent>{{false, {}, Series::Points, 0, 1, "0", kRed},
-                                      {false, {}, Series::Points, 1, 3, "1", kRed}}));
-    EXPECT_EQ(run.sink.Points(Series::Deviations),
-              (std::vector<SinkEvent>{{false, {}, Series::Deviations, 0, 0, "", kNoOwnColour},
-                                      {false, {}, Series::Deviations, 1, 0, "", kNoOwnColour}}));
+    EXPECT_EQ(run.Of(Series::Points),
+              (std::vector<ChartPoint>{{0, 1, "0", kRed},
+                                      {1, 3, "1", kRed}}));
+    EXPECT_EQ(run.Of(Series::Deviations),
+              (std::vector<ChartPoint>{{0, 0, "", kNoOwnColour},
+                                      {1, 0, "", kNoOwnColour}}));
 
     // 101 samples from 0 by repeated addition of 0.01; the running sum passes 1.01.
-    const std::vector<SinkEvent> curve = run.sink.Points(Series::Curve);
+    const std::vector<ChartPoint> curve = run.Of(Series::Curve);
     ASSERT_EQ(curve.size(), 101u);
     double x = 0;
-    for (const SinkEvent& sample : curve) {
+    for (const ChartPoint& sample : curve) {
         EXPECT_EQ(sample.x, x);
         EXPECT_EQ(sample.y, 2 * x + 1);
         EXPECT_EQ(sample.label, "");
@@ -76,22 +71,22 @@ TEST_P(FitWithSeparator, LineThroughTwoPoints) {
 }
 
 TEST_P(FitWithSeparator, LineThroughFourPoints) {
-    FitRun run;
-    ASSERT_EQ(Fit(run, {"0", "1", "2", "3"}, {"1", "2", "2", "4"}, 1), FitOutcome::Success);
+    const FitRun run = Fit({"0", "1", "2", "3"}, {"1", "2", "2", "4"}, 1);
+    ASSERT_EQ(run.outcome, FitOutcome::Success);
 
-    EXPECT_EQ(run.sink.Lines(),
+    EXPECT_EQ(run.lines,
               (std::vector<std::string>{"Q[1](x) = ", WithSeparator("(0.9) * x^1", sep()),
                                         WithSeparator("(0.9) * x^0", sep()),
                                         WithSeparator("Max odchyłka wynosi : 0.7", sep()),
                                         WithSeparator("Min odchyłka wynosi : -0.1", sep())}));
-    const std::vector<SinkEvent> deviations = run.sink.Points(Series::Deviations);
+    const std::vector<ChartPoint> deviations = run.Of(Series::Deviations);
     const double expected[] = {-0.1, -0.2, 0.7, -0.4};
     ASSERT_EQ(deviations.size(), 4u);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(deviations[i].x, i);
         EXPECT_NEAR(deviations[i].y, expected[i], 1e-12);
     }
-    const std::vector<SinkEvent> curve = run.sink.Points(Series::Curve);
+    const std::vector<ChartPoint> curve = run.Of(Series::Curve);
     ASSERT_EQ(curve.size(), 102u);
     EXPECT_EQ(curve.front().x, 0);
     EXPECT_NEAR(curve.back().x, 3.03, 1e-12);
@@ -99,9 +94,9 @@ TEST_P(FitWithSeparator, LineThroughFourPoints) {
 }
 
 TEST_P(FitWithSeparator, NegativeCoefficientKeepsItsSignInsideTheParentheses) {
-    FitRun run;
-    ASSERT_EQ(Fit(run, {"0", "1"}, {"0", "-2"}, 1), FitOutcome::Success);
-    const std::vector<std::string> lines = run.sink.Lines();
+    const FitRun run = Fit({"0", "1"}, {"0", "-2"}, 1);
+    ASSERT_EQ(run.outcome, FitOutcome::Success);
+    const std::vector<std::string> lines = run.lines;
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[1], "(-2) * x^1");
     EXPECT_EQ(lines[2], "(0) * x^0");
@@ -110,36 +105,35 @@ TEST_P(FitWithSeparator, NegativeCoefficientKeepsItsSignInsideTheParentheses) {
 // Deviations 0.5, -1.5, 1.5, -0.5 at x = 0..3 (the fitted line is 0): the
 // later of equal magnitudes is kept, with its sign, for both extremes.
 TEST_P(FitWithSeparator, LaterPointWinsTiesOfTheExtremes) {
-    FitRun run;
-    ASSERT_EQ(Fit(run, {"0", "1", "2", "3"}, {"-0.5", "1.5", "-1.5", "0.5"}, 1), FitOutcome::Success);
-    const std::vector<std::string> lines = run.sink.Lines();
+    const FitRun run = Fit({"0", "1", "2", "3"}, {"-0.5", "1.5", "-1.5", "0.5"}, 1);
+    ASSERT_EQ(run.outcome, FitOutcome::Success);
+    const std::vector<std::string> lines = run.lines;
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[3], WithSeparator("Max odchyłka wynosi : 1.5", sep()));
     EXPECT_EQ(lines[4], WithSeparator("Min odchyłka wynosi : -0.5", sep()));
-    const std::vector<SinkEvent> deviations = run.sink.Points(Series::Deviations);
+    const std::vector<ChartPoint> deviations = run.Of(Series::Deviations);
     ASSERT_EQ(deviations.size(), 4u);
     EXPECT_EQ(deviations[1].y, -1.5);
     EXPECT_EQ(deviations[2].y, 1.5);
 }
 
 TEST_P(FitWithSeparator, DegreeOneLessThanThePointCountInterpolates) {
-    FitRun run;
-    ASSERT_EQ(Fit(run, {"-2", "-1", "0", "1", "2.5", "4"}, {"3", "-1", "2", "0.5", "7", "-4"}, 5),
-              FitOutcome::Success);
-    EXPECT_EQ(run.sink.Lines().size(), 5u + 4u);
-    const std::vector<SinkEvent> deviations = run.sink.Points(Series::Deviations);
+    const FitRun run = Fit({"-2", "-1", "0", "1", "2.5", "4"}, {"3", "-1", "2", "0.5", "7", "-4"}, 5);
+    ASSERT_EQ(run.outcome, FitOutcome::Success);
+    EXPECT_EQ(run.lines.size(), 5u + 4u);
+    const std::vector<ChartPoint> deviations = run.Of(Series::Deviations);
     ASSERT_EQ(deviations.size(), 6u);
-    for (const SinkEvent& d : deviations) EXPECT_NEAR(d.y, 0, 1e-9) << "at x = " << d.x;
+    for (const ChartPoint& d : deviations) EXPECT_NEAR(d.y, 0, 1e-9) << "at x = " << d.x;
 }
 
 TEST_P(FitWithSeparator, TwoPointsAtOneXAreSingular) {
-    FitRun run;
-    EXPECT_EQ(Fit(run, {"0", "0"}, {"5", "7"}, 1), FitOutcome::Singular);
-    EXPECT_TRUE(run.sink.Lines().empty());
-    EXPECT_EQ(run.sink.Points(Series::Points),
-              (std::vector<SinkEvent>{{false, {}, Series::Points, 0, 5, "0", kRed},
-                                      {false, {}, Series::Points, 0, 7, "0", kRed}}));
-    EXPECT_EQ(run.sink.events.size(), 2u);
+    const FitRun run = Fit({"0", "0"}, {"5", "7"}, 1);
+    EXPECT_EQ(run.outcome, FitOutcome::Singular);
+    EXPECT_TRUE(run.lines.empty());
+    EXPECT_EQ(run.Of(Series::Points),
+              (std::vector<ChartPoint>{{0, 5, "0", kRed},
+                                      {0, 7, "0", kRed}}));
+    EXPECT_EQ(OutputCount(run), 2u);
     EXPECT_EQ(run.range.step, 0);
 }
 
@@ -148,27 +142,30 @@ TEST_P(FitWithSeparator, TwoPointsAtOneXAreSingular) {
 TEST_P(FitWithSeparator, ArithmeticErrorsLeaveThePartialOutput) {
     {
         SCOPED_TRACE("x^2 of 1E200 overflows in the power sums");
-        FitRun run;
-        EXPECT_THROW(Fit(run, {"0", "1E200"}, {"0", "0"}, 1), EOverflow);
-        EXPECT_EQ(run.sink.Points(Series::Points).size(), 2u);
-        EXPECT_EQ(run.sink.events.size(), 2u);
+        const FitRun run = Fit({"0", "1E200"}, {"0", "0"}, 1);
+        EXPECT_EQ(run.outcome, FitOutcome::Error);
+        EXPECT_THROW(std::rethrow_exception(run.error), EOverflow);
+        EXPECT_EQ(run.Of(Series::Points).size(), 2u);
+        EXPECT_EQ(OutputCount(run), 2u);
     }
     {
         SCOPED_TRACE("a number beyond the double range overflows while read");
-        FitRun run;
-        EXPECT_THROW(Fit(run, {"1", "1E400", "3"}, {"1", "2", "3"}, 1), EOverflow);
-        EXPECT_EQ(run.sink.Points(Series::Points),
-                  (std::vector<SinkEvent>{{false, {}, Series::Points, 1, 1, "1", kRed}}));
-        EXPECT_EQ(run.sink.events.size(), 1u);
+        const FitRun run = Fit({"1", "1E400", "3"}, {"1", "2", "3"}, 1);
+        EXPECT_EQ(run.outcome, FitOutcome::Error);
+        EXPECT_THROW(std::rethrow_exception(run.error), EOverflow);
+        EXPECT_EQ(run.Of(Series::Points),
+                  (std::vector<ChartPoint>{{1, 1, "1", kRed}}));
+        EXPECT_EQ(OutputCount(run), 1u);
     }
     {
         SCOPED_TRACE("the first coefficient overflows in back substitution, after the header");
         // x^2 underflows to 0 and elimination leaves -1E-320 on the last
         // diagonal: 1 / -1E-320 overflows.
-        FitRun run;
-        EXPECT_THROW(Fit(run, {"0", "1E-320"}, {"0", "1"}, 1), EOverflow);
-        EXPECT_EQ(run.sink.Lines(), std::vector<std::string>{"Q[1](x) = "});
-        EXPECT_EQ(run.sink.events.size(), 3u);
+        const FitRun run = Fit({"0", "1E-320"}, {"0", "1"}, 1);
+        EXPECT_EQ(run.outcome, FitOutcome::Error);
+        EXPECT_THROW(std::rethrow_exception(run.error), EOverflow);
+        EXPECT_EQ(run.lines, std::vector<std::string>{"Q[1](x) = "});
+        EXPECT_EQ(OutputCount(run), 3u);
     }
 }
 
@@ -190,36 +187,32 @@ TEST(PointLabel, IsTheTruncatedXWrittenInFull) {
 }
 
 TEST(PointLabel, LabelsThePointsWhileTheyAreRead) {
-    FitRun run;
-    ASSERT_EQ(RunFit({"-0.5", "2.75"}, {"1", "1"}, 1, '.', run.sink, run.range), FitOutcome::Success);
-    const std::vector<SinkEvent> points = run.sink.Points(Series::Points);
+    const FitRun run = RunFit({"-0.5", "2.75"}, {"1", "1"}, 1, '.');
+    ASSERT_EQ(run.outcome, FitOutcome::Success);
+    const std::vector<ChartPoint> points = run.Of(Series::Points);
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points[0].label, "0");
     EXPECT_EQ(points[1].label, "2");
 }
 
 // What the check and the statistics take: the points exactly as the
-// computation read them and the coefficients it found, with the output
-// passed on unchanged, also up to an error.
-TEST(CapturingSink, KeepsThePointsAsReadAndTheCoefficients) {
-    RecordingSink direct;
-    FitRange directRange;
-    ASSERT_EQ(RunFit({"0", "1", "2.5"}, {"1", "3", "2"}, 1, '.', direct, directRange), FitOutcome::Success);
+// computation read them and the coefficients it found (those of the report's
+// lines), also up to an error.
+TEST(RunFit, HoldsThePointsAsReadAndTheCoefficients) {
+    const FitRun run = RunFit({"0", "1", "2.5"}, {"1", "3", "2"}, 1, '.');
+    ASSERT_EQ(run.outcome, FitOutcome::Success);
+    EXPECT_EQ(run.points.x, (std::vector<double>{0, 1, 2.5}));
+    EXPECT_EQ(run.points.y, (std::vector<double>{1, 3, 2}));
+    ASSERT_EQ(run.coefficients.size(), 2u);
+    EXPECT_EQ(run.lines[1], "(" + FloatToStr(run.coefficients[0], '.') + ") * x^1");
+    EXPECT_EQ(run.lines[2], "(" + FloatToStr(run.coefficients[1], '.') + ") * x^0");
+    // The request of the check: the same points and degree.
+    const FitRequest request = run.Request();
+    EXPECT_EQ(request.points.x, run.points.x);
+    EXPECT_EQ(request.degree, 1);
 
-    RecordingSink passedOn;
-    CapturingSink capture(passedOn);
-    FitRange range;
-    ASSERT_EQ(RunFit({"0", "1", "2.5"}, {"1", "3", "2"}, 1, '.', capture, range), FitOutcome::Success);
-    EXPECT_EQ(passedOn.events, direct.events);
-    EXPECT_EQ(capture.points.x, (std::vector<double>{0, 1, 2.5}));
-    EXPECT_EQ(capture.points.y, (std::vector<double>{1, 3, 2}));
-    ASSERT_EQ(capture.coefficients.size(), 2u);
-    EXPECT_EQ(direct.Lines()[1], "(" + FloatToStr(capture.coefficients[0], '.') + ") * x^1");
-    EXPECT_EQ(direct.Lines()[2], "(" + FloatToStr(capture.coefficients[1], '.') + ") * x^0");
-
-    RecordingSink partial;
-    CapturingSink stopped(partial);
-    EXPECT_THROW(RunFit({"1", "1E400", "3"}, {"1", "2", "3"}, 1, '.', stopped, range), EOverflow);
+    const FitRun stopped = RunFit({"1", "1E400", "3"}, {"1", "2", "3"}, 1, '.');
+    EXPECT_EQ(stopped.outcome, FitOutcome::Error);
     EXPECT_EQ(stopped.points.x, std::vector<double>{1});
     EXPECT_TRUE(stopped.coefficients.empty());
 }
@@ -264,11 +257,9 @@ TEST(FindInvalidCell, WalksFromTheLastPointXBeforeY) {
 }
 
 TEST(RunFit, RefusesADegreeOutsideOneToNMinusOne) {
-    FitRun run;
-    EXPECT_THROW(RunFit({"0", "1"}, {"0", "1"}, 2, '.', run.sink, run.range), std::invalid_argument);
-    EXPECT_THROW(RunFit({"0", "1"}, {"0", "1"}, 0, '.', run.sink, run.range), std::invalid_argument);
-    EXPECT_THROW(RunFit({"0", "1"}, {"0"}, 1, '.', run.sink, run.range), std::invalid_argument);
-    EXPECT_TRUE(run.sink.events.empty());
+    EXPECT_THROW(RunFit({"0", "1"}, {"0", "1"}, 2, '.'), std::invalid_argument);
+    EXPECT_THROW(RunFit({"0", "1"}, {"0", "1"}, 0, '.'), std::invalid_argument);
+    EXPECT_THROW(RunFit({"0", "1"}, {"0"}, 1, '.'), std::invalid_argument);
 }
 
 // The pivot of column p is searched in ALL rows; a winner above row p means

@@ -143,7 +143,7 @@ std::vector<Case> Cases() {
 
 TEST(Formula, EveryFormReproducesTheFitAtEveryPoint) {
     for (const Case& c : Cases()) {
-        const AccurateFit fit = FitAccurately(c.x, c.y, c.degree);
+        const AccurateFit fit = FitAccurately({{c.x, c.y}, c.degree});
         ASSERT_EQ(fit.status, AccurateFitStatus::Ok) << c.name;
         double largestY = 0;
         for (double v : c.y) largestY = std::max(largestY, std::fabs(v));
@@ -178,7 +178,7 @@ TEST(Formula, EveryFormReproducesTheFitAtEveryPoint) {
 // The texts themselves: Horner form, shortest round-trip numbers, the sheet
 // over A1 with "=" and the user's separator, C literals always doubles.
 TEST(Formula, TextsOfEachForm) {
-    const AccurateFit line = FitAccurately({0, 1, 2, 3}, {1, 2, 2, 4}, 1);
+    const AccurateFit line = FitAccurately({{{0, 1, 2, 3}, {1, 2, 2, 4}}, 1});
     EXPECT_EQ(*FormulaText(line, FormulaKind::Sheet, '.'), "=0.9*A1+0.9");
     EXPECT_EQ(*FormulaText(line, FormulaKind::Sheet, ','), "=0,9*A1+0,9");
     EXPECT_EQ(*FormulaText(line, FormulaKind::Python, ','), "0.9 * x + 0.9");
@@ -187,7 +187,7 @@ TEST(Formula, TextsOfEachForm) {
     // in the last place of each coefficient.
     std::vector<double> x, y;
     for (int i = -4; i <= 4; ++i) x.push_back(i), y.push_back(2.0 * i * i * i - 3.0 * i + 0.125);
-    const AccurateFit cubic = FitAccurately(x, y, 3);
+    const AccurateFit cubic = FitAccurately({{x, y}, 3});
     std::vector<double> rounded = cubic.coefficients;
     for (double& v : rounded) v = std::abs(v) < 1e-14 ? 0.0 : v;
     ASSERT_EQ(rounded, (std::vector<double>{2, 0, -3, 0.125}));
@@ -207,7 +207,7 @@ TEST(Formula, TextsOfEachForm) {
         years.push_back(i);
         values.push_back(0.5 * u * u * u - 2 * u * u + 7 * u - 3);
     }
-    const AccurateFit centred = FitAccurately(years, values, 3);
+    const AccurateFit centred = FitAccurately({{years, values}, 3});
     EXPECT_EQ(FormulaCentre(centred), 2010.0);
     EXPECT_EQ(centred.CoefficientsAround(2010), (std::vector<double>{0.5, -2, 7, -3}));
     EXPECT_EQ(*FormulaText(centred, FormulaKind::Python, '.'),
@@ -217,14 +217,14 @@ TEST(Formula, TextsOfEachForm) {
               "((0.5 * (x - 2010.0) - 2.0) * (x - 2010.0) + 7.0) * (x - 2010.0) - 3.0");
 
     // No coefficients: no formula.
-    EXPECT_FALSE(FormulaText(FitAccurately({1, 1, 2, 2}, {1, 2, 3, 4}, 2), FormulaKind::C, '.'));
-    EXPECT_FALSE(FormulaText(FitAccurately({1e200, 2e200, 3e200, 4e200}, {1, 3, 2, 5}, 2), FormulaKind::C, '.'));
+    EXPECT_FALSE(FormulaText(FitAccurately({{{1, 1, 2, 2}, {1, 2, 3, 4}}, 2}), FormulaKind::C, '.'));
+    EXPECT_FALSE(FormulaText(FitAccurately({{{1e200, 2e200, 3e200, 4e200}, {1, 3, 2, 5}}, 2}), FormulaKind::C, '.'));
 }
 
 // The centred coefficients of noisy data about its midpoint against R's lm
 // on (x - 2010)^k.
 TEST(Formula, CentredCoefficientsAgreeWithR) {
-    const AccurateFit fit = FitAccurately(fixture::kBX, fixture::kBY, fixture::kBDegree);
+    const AccurateFit fit = FitAccurately({{fixture::kBX, fixture::kBY}, fixture::kBDegree});
     const std::vector<double> centred = fit.CoefficientsAround(2010);
     ASSERT_EQ(centred.size(), fixture::kBCentredCoefficients.size());
     for (std::size_t k = 0; k < centred.size(); ++k)

@@ -41,7 +41,7 @@ TEST(Distributions, AgreeWithR) {
 // Set A (degree 2 over x = 1..12): every figure of the window and of
 // dopas-fit --intervals against R, at each level.
 TEST(Inference, AgreesWithRsLinearModel) {
-    const AccurateFit fit = FitAccurately(fixture::kAX, fixture::kAY, fixture::kADegree);
+    const AccurateFit fit = FitAccurately({{fixture::kAX, fixture::kAY}, fixture::kADegree});
     ASSERT_EQ(fit.status, AccurateFitStatus::Ok);
     const long long n = static_cast<long long>(fixture::kAX.size());
     const struct {
@@ -52,9 +52,12 @@ TEST(Inference, AgreesWithRsLinearModel) {
                   {0.95, fixture::kALower95, fixture::kAUpper95},
                   {0.99, fixture::kALower99, fixture::kAUpper99}};
     for (const auto& level : levels) {
-        const FitInference inference = Infer(fit, n, level.level);
+        const FitInference inference = Infer(fit, level.level);
         ASSERT_EQ(inference.coefficients.size(), 3u);
         EXPECT_FALSE(inference.noIntervals);
+        // N, the parameters and the degrees of freedom come with the fit.
+        EXPECT_EQ(inference.pointCount, n);
+        EXPECT_EQ(fit.parameters, 3);
         EXPECT_EQ(inference.degreesOfFreedom, 9);
         for (std::size_t k = 0; k < 3; ++k) {
             const CoefficientInference& c = inference.coefficients[k];
@@ -108,7 +111,7 @@ TEST(Inference, PredictionAndBandsAgreeWithR) {
     };
     const double levels[] = {0.90, 0.95, 0.99};
     for (const Set& set : sets) {
-        const AccurateFit fit = FitAccurately(set.x, set.y, set.degree);
+        const AccurateFit fit = FitAccurately({{set.x, set.y}, set.degree});
         for (int l = 0; l < 3; ++l) {
             const IntervalBands bands(fit, levels[l]);
             ASSERT_TRUE(bands.Exist());
@@ -132,7 +135,7 @@ TEST(Inference, PredictionAndBandsAgreeWithR) {
             }
         }
         if (set.name == std::string("B")) {
-            const FitInference inference = Infer(fit, static_cast<long long>(set.x.size()), 0.95);
+            const FitInference inference = Infer(fit, 0.95);
             ExpectRelative(*inference.f, kBF, 1e-10, "B F");
             ExpectRelative(*inference.aic, kBAic, 1e-12, "B AIC");
             ExpectRelative(*inference.bic, kBBic, 1e-12, "B BIC");
@@ -146,7 +149,7 @@ TEST(Inference, PredictionAndBandsAgreeWithR) {
 TEST(Inverse, AgreesWithR) {
     const auto check = [](const char* name, const std::vector<double>& x, const std::vector<double>& y, int degree,
                           const auto& cases) {
-        const AccurateFit fit = FitAccurately(x, y, degree);
+        const AccurateFit fit = FitAccurately({{x, y}, degree});
         const double width = x.back() - x.front();
         for (const auto& c : cases) {
             const std::string what = std::string(name) + " y " + std::to_string(c.y);
@@ -165,7 +168,7 @@ TEST(Inverse, AgreesWithR) {
     check("C", fixture::kCX, fixture::kCY, 2, fixture::kCInverse);
 
     // A band wider than the search (one range width beyond the data) leaves the end open.
-    const AccurateFit loose = FitAccurately({0, 1, 2, 3}, {1, 2, 2, 4}, 1);
+    const AccurateFit loose = FitAccurately({{{0, 1, 2, 3}, {1, 2, 2, 4}}, 1});
     const std::vector<InverseSolution> open = Inverse(loose, 0.99, 2.0);
     ASSERT_EQ(open.size(), 1u);
     EXPECT_NEAR(open[0].x, 1.1 / 0.9, 1e-15);
@@ -182,7 +185,7 @@ TEST(Inference, BandsInDoubleAgreeWithTheAccurateLeverage) {
         x.push_back(-1.0 + 2.0 * i / 999);
         y.push_back(std::sin(3 * x.back()) + 0.01 * std::cos(1000.0 * i));
     }
-    const AccurateFit fit = FitAccurately(x, y, 30);
+    const AccurateFit fit = FitAccurately({{x, y}, 30});
     for (int i = 0; i <= 100; ++i) {
         const double at = -1.05 + 2.1 * i / 100;
         EXPECT_NEAR(fit.LeverageInDouble(at), fit.Leverage(at), 1e-13 * fit.Leverage(at)) << at;
@@ -193,10 +196,10 @@ TEST(Inference, BandsInDoubleAgreeWithTheAccurateLeverage) {
 // do not exist are absent, with a reason for the intervals.
 TEST(Inference, FiguresThatDoNotExist) {
     // N = m + 1: the line through two points.
-    const AccurateFit exact = FitAccurately({1, 3}, {2, 7}, 1);
-    const FitInference none = Infer(exact, 2, 0.95);
+    const AccurateFit exact = FitAccurately({{{1, 3}, {2, 7}}, 1});
+    const FitInference none = Infer(exact, 0.95);
     ASSERT_TRUE(none.noIntervals);
-    EXPECT_NE(none.noIntervals->find("N = m + 1"), std::string::npos);
+    EXPECT_EQ(none.noIntervals, NoIntervals::NoDegreesOfFreedom);
     ASSERT_EQ(none.coefficients.size(), 2u);
     EXPECT_EQ(none.coefficients[0].estimate, 2.5);
     EXPECT_FALSE(none.coefficients[0].interval || none.coefficients[0].t || none.coefficients[0].p);
@@ -212,27 +215,27 @@ TEST(Inference, FiguresThatDoNotExist) {
     EXPECT_FALSE(at[0].lower || at[0].upper);
 
     // Constant y: no R², adjusted R² or F; the intervals exist (all of zero width).
-    const AccurateFit flat = FitAccurately({0, 1, 2, 3}, {5, 5, 5, 5}, 1);
-    const FitInference constant = Infer(flat, 4, 0.95);
+    const AccurateFit flat = FitAccurately({{{0, 1, 2, 3}, {5, 5, 5, 5}}, 1});
+    const FitInference constant = Infer(flat, 0.95);
     EXPECT_FALSE(constant.adjustedRSquared || constant.f || constant.pF);
     EXPECT_FALSE(constant.noIntervals);
 
     // An exact fit of non-constant y with degrees of freedom left: F is infinite, p(F) = 0.
-    const AccurateFit line = FitAccurately({0, 1, 2, 3}, {1, 3, 5, 7}, 1);
-    const FitInference perfect = Infer(line, 4, 0.95);
+    const AccurateFit line = FitAccurately({{{0, 1, 2, 3}, {1, 3, 5, 7}}, 1});
+    const FitInference perfect = Infer(line, 0.95);
     EXPECT_EQ(*perfect.f, INFINITY);
     EXPECT_EQ(*perfect.pF, 0.0);
     EXPECT_EQ(*perfect.coefficients[0].p, 0.0);
 
     // No unique polynomial.
-    const AccurateFit deficient = FitAccurately({1, 1, 2, 2}, {1, 2, 3, 4}, 2);
-    const FitInference nothing = Infer(deficient, 4, 0.95);
+    const AccurateFit deficient = FitAccurately({{{1, 1, 2, 2}, {1, 2, 3, 4}}, 2});
+    const FitInference nothing = Infer(deficient, 0.95);
     ASSERT_TRUE(nothing.noIntervals);
-    EXPECT_NE(nothing.noIntervals->find("jednoznacznego"), std::string::npos);
+    EXPECT_EQ(nothing.noIntervals, NoIntervals::NoUniquePolynomial);
     EXPECT_TRUE(nothing.coefficients.empty());
     EXPECT_FALSE(nothing.aic || nothing.bic);
     EXPECT_TRUE(Inverse(deficient, 0.95, 2).empty());
-    EXPECT_THROW(Infer(line, 4, 1.0), std::invalid_argument);
+    EXPECT_THROW(Infer(line, 1.0), std::invalid_argument);
 }
 
 }  // namespace

@@ -49,4 +49,24 @@ TEST(PlotDataTest, EachSeriesOfTheFitHasItsOwnStoreAndClearEmptiesAllThree) {
     EXPECT_EQ(order, (std::vector<std::string>{"points", "curve", "deviations"}));
 }
 
+// A computation's value goes into the plot data at once: each series gets
+// its points in the same order AddXY gives them, with one change each.
+TEST(PlotDataTest, AComputationsRunFillsEachSeriesWithOneChange) {
+    const dopas::fit::FitRun run = dopas::fit::RunFit({"2", "0", "1"}, {"1", "3", "2"}, 1, '.');
+    ASSERT_EQ(run.outcome, dopas::fit::FitOutcome::Success);
+    PlotData plot;
+    int changes = 0;
+    for (ChartSeries* series : {&plot.points, &plot.curve, &plot.deviations}) series->SetOnChange([&] { ++changes; });
+    plot.Add(run);
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(Labels(plot.points), (std::vector<std::string>{"0", "1", "2"}));
+    ChartSeries oneByOne;
+    for (const auto& p : run.Of(Series::Deviations)) oneByOne.AddXY(p.x, p.y, p.label, p.colour);
+    ASSERT_EQ(plot.deviations.Count(), oneByOne.Count());
+    for (int i = 0; i < oneByOne.Count(); ++i) EXPECT_EQ(plot.deviations.XValue(i), oneByOne.XValue(i));
+    EXPECT_EQ(plot.curve.Count(), static_cast<int>(run.Of(Series::Curve).size()));
+    plot.Add(dopas::fit::FitRun{});  // nothing drawn: no change
+    EXPECT_EQ(changes, 3);
+}
+
 }  // namespace

@@ -168,6 +168,39 @@ TEST(ColumnTextTest, SingleValuesAndWhatLooksLikeAColumnFile) {
     EXPECT_FALSE(dopas::io::LooksLikeColumns({}));
 }
 
+// A control character pasted, imported or dropped beside a number is blank,
+// as a number's blanks are: the number is read without it, so it never
+// reaches a cell or a saved file. DEL is no blank: its row is passed over.
+TEST(ColumnTextTest, AControlCharacterBesideANumberIsBlankAndNeverKept) {
+    struct Case {
+        const char* what;
+        Lines lines;
+        Texts x, y;
+        std::vector<long long> skipped;
+    };
+    const Case cases[] = {
+        {"tabs", {"1\x01\t2", "\x02" "3\t4\x1f"}, {"1", "3"}, {"2", "4"}, {}},
+        {"semicolons", {"1\x01;2", "3;\x1b" "4"}, {"1", "3"}, {"2", "4"}, {}},
+        {"blanks: a control character separates like a space", {"1\x01" "2", "3 4\x02"}, {"1", "3"}, {"2", "4"}, {}},
+        {"quoted", {"\"1\x01\";2", "3;4"}, {"1", "3"}, {"2", "4"}, {}},
+        {"DEL is no blank", {"1\x7f\t2", "3\t4"}, {"3"}, {"4"}, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const dopas::io::ColumnPoints points = ReadColumns(c.lines, '.', 1000);
+        EXPECT_EQ(points.xTexts, c.x);
+        EXPECT_EQ(points.yTexts, c.y);
+        EXPECT_EQ(points.skippedLines, c.skipped);
+    }
+    // One value into one cell, and one long line of pairs.
+    EXPECT_EQ(dopas::io::CellValue("1\x01", '.'), "1");
+    EXPECT_EQ(dopas::io::CellValue("\x02" "2,5\x03", '.'), "2.5");
+    EXPECT_EQ(dopas::io::CellValue("\x01" "abc\x01", '.'), "abc");
+    const dopas::io::ColumnPoints pairs = dopas::io::ReadPairsOfOneLine("1 2\x01" "3 4\x02", '.', 1000);
+    EXPECT_EQ(pairs.xTexts, (Texts{"1", "3"}));
+    EXPECT_EQ(pairs.yTexts, (Texts{"2", "4"}));
+}
+
 TEST(ColumnTextTest, DecodesUtf8AndCodePage1250) {
     EXPECT_EQ(dopas::io::DecodeText("\xEF\xBB\xBFx;y"), "x;y");
     EXPECT_EQ(dopas::io::DecodeText("odchy\xC5\x82ka"), "odchy\xC5\x82ka");

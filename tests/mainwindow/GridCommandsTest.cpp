@@ -459,4 +459,30 @@ TEST_F(GridCommandsTest, KeysLeaveTheGridPressObliczAndOpenMenusAndFiles) {
     resultMenu->hide();
 }
 
+// A control character beside a number, pasted, imported, dropped or typed
+// in with a single value, is blank: the cell holds the number alone, and so
+// does the saved file.
+TEST_F(GridCommandsTest, AControlCharacterPastedImportedOrDroppedNeverReachesACellOrAFile) {
+    Paste(QStringLiteral("1\x01\t2\n3\t\x02") + QStringLiteral("4\n"));
+    EXPECT_EQ(GridPoints(), (Points{{"1", "2"}, {"3", "4"}}));
+
+    Answer(dir.Write("sterujace.csv", "x;y\r\n5\x01;6\r\n7;8\x1f\r\n"));
+    Action("importColumnsAction")->trigger();
+    EXPECT_EQ(GridPoints(), (Points{{"5", "6"}, {"7", "8"}}));
+
+    Drop(dir.Write("sterujace.txt", "1\x01\t2\r\n3\t4\x1b\r\n5\t6\r\n"));
+    EXPECT_EQ(GridPoints(), (Points{{"1", "2"}, {"3", "4"}, {"5", "6"}}));
+
+    Grid()->SetCurrentCell(1, 1);
+    Paste(QStringLiteral("9\x01"));
+    EXPECT_EQ(Cell(1, 1), "9");
+
+    const std::string path = dir.File("punkty.txt");
+    Answer(path);
+    Action("savePointsAction")->trigger();
+    const std::string saved = dir.Read(path);
+    EXPECT_EQ(saved.find_first_of("\x01\x02\x1b\x1f"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("9\r\n"), std::string::npos) << saved;
+}
+
 }  // namespace

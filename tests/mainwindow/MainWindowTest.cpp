@@ -19,9 +19,11 @@
 
 #include "chart/ChartWindow.h"
 #include "config/Settings.h"
+#include "config/Version.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/SettingsDialog.h"
 #include "fit/Fit.h"
+#include "fit/Messages.h"
 #include "fit/PlotData.h"
 #include "mainwindow/PointModel.h"
 #include "platform/NumberText.h"
@@ -209,7 +211,7 @@ TEST_F(MainWindowTest, TheWindowStartsWithTwoPointsDegreeOneAndNoChart) {
     EXPECT_FALSE(Button("computeButton")->icon().isNull());
     form->show();
     EXPECT_EQ(form->size(), QSize(599, 399));
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("Dopasowik v1.5.7.2"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Dopasowik v%1").arg(QString::fromUtf8(dopas::config::kVersion)));
 }
 
 // The keyboard starts at the point count and goes round the window in the
@@ -518,10 +520,10 @@ TEST_F(MainWindowTest, TheCommandLineAnswersHelpAndVersionWithoutADisplay) {
     struct Case {
         QStringList arguments;
         int exitCode;
-        const char* output;  // what standard output or error must hold
+        std::string output;  // what standard output or error must hold
     };
     const Case cases[] = {
-        {{QStringLiteral("--version")}, 0, "dopas 1.5.7.2\n"},
+        {{QStringLiteral("--version")}, 0, std::string("dopas ") + dopas::config::kVersion + "\n"},
         {{QStringLiteral("--help")}, 0, "Usage: dopas [options] [FILE]"},
         {{QStringLiteral("-h")}, 0, "-v, --version"},
         {{QStringLiteral("--no-such-option")}, 1, "Unknown option 'no-such-option'."},
@@ -543,7 +545,7 @@ TEST_F(MainWindowTest, TheCommandLineAnswersHelpAndVersionWithoutADisplay) {
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), c.exitCode);
         const QString output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
-        EXPECT_TRUE(output.contains(QString::fromUtf8(c.output))) << output.toStdString();
+        EXPECT_TRUE(output.contains(QString::fromStdString(c.output))) << output.toStdString();
         EXPECT_FALSE(output.contains(QStringLiteral("'style'")) || output.contains(QStringLiteral("'reverse'")))
             << output.toStdString();
     }

@@ -9,17 +9,23 @@
 #include <random>
 
 #include "MainWindowFixture.h"
-#include "fit/RecordingSink.h"
 #include "dialogs/StatisticsDialog.h"
-#include "fit/TrustText.h"
 #include "mainwindow/ResultBox.h"
 #include "platform/NumberText.h"
 #include "platform/CodePage.h"
 #include "support/NistSet.h"
+#include "texts/TrustText.h"
 
 namespace {
 
 using Points = std::vector<std::pair<std::string, std::string>>;
+
+// The report of a computation: every line, each ended by '\n'.
+QString Text(const dopas::fit::FitRun& run) {
+    std::string text;
+    for (const std::string& line : run.lines) text += line + '\n';
+    return QString::fromStdString(text);
+}
 
 class TrustTest : public MainWindowFixture {
 protected:
@@ -34,10 +40,8 @@ protected:
         ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text.toStdString();
         std::vector<std::string> xs, ys;
         for (const auto& [x, y] : points) xs.push_back(x), ys.push_back(y);
-        RecordingSink own;
-        dopas::fit::FitRange range;
-        dopas::fit::RunFit(xs, ys, degree, dopas::SystemDecimalSeparator(), own, range);
-        EXPECT_EQ(ResultBox()->toPlainText() + "\n", QString::fromStdString(own.Text()));
+        const dopas::fit::FitRun own = dopas::fit::RunFit(xs, ys, degree, dopas::SystemDecimalSeparator());
+        EXPECT_EQ(ResultBox()->toPlainText() + "\n", Text(own));
     }
 
     // 60 years with a sine: degree 35 is checked on a worker thread.
@@ -51,7 +55,7 @@ protected:
 TEST_F(TrustTest, BadlyConditionedDataWarnAndTheReportStaysTheComputationsOwn) {
     ComputeAndCompare(CalendarYears(), 3);
     EXPECT_TRUE(Box()->WarningShown());
-    EXPECT_EQ(Box()->Warning(), QString::fromUtf8(dopas::fit::kUnreliableWarning));
+    EXPECT_EQ(Box()->Warning(), QString::fromUtf8(dopas::texts::kUnreliableWarning));
     // The box keeps its place and size.
     EXPECT_EQ(Box()->geometry(), QRect(192, 65, 385, 200));
 
@@ -148,15 +152,13 @@ TEST_F(TrustTest, AHighDegreeIsComputedInTheBackgroundWithTheDataLocked) {
         EXPECT_TRUE(Child<QWidget>(form.get(), control)->isEnabled()) << control;
     EXPECT_TRUE(Child<QAction>(form.get(), "loadPointsAction")->isEnabled());
     EXPECT_NE(Grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
-    RecordingSink own;
-    dopas::fit::FitRange range;
-    ASSERT_EQ(dopas::fit::RunFit(xs, ys, 150, dopas::SystemDecimalSeparator(), own, range),
-              dopas::fit::FitOutcome::Success);
-    EXPECT_EQ(ResultBox()->toPlainText() + "\n", QString::fromStdString(own.Text()));
+    const dopas::fit::FitRun own = dopas::fit::RunFit(xs, ys, 150, dopas::SystemDecimalSeparator());
+    ASSERT_EQ(own.outcome, dopas::fit::FitOutcome::Success);
+    EXPECT_EQ(ResultBox()->toPlainText() + "\n", Text(own));
     EXPECT_EQ(plot.points.Count(), 400);
     EXPECT_EQ(plot.deviations.Count(), 400);
-    EXPECT_EQ(form->LastRange().minX, range.minX);
-    EXPECT_EQ(form->LastRange().step, range.step);
+    EXPECT_EQ(form->LastRange().minX, own.range.minX);
+    EXPECT_EQ(form->LastRange().step, own.range.step);
 
     // x up to 151 at degree 150: x^300 overflows in the power sums; the
     // points read before stay in the plot data and the report follows.

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -19,8 +22,11 @@ using dopas::EConvertError;
 using dopas::EOverflow;
 using dopas::FloatToStr;
 using dopas::IntToStr;
+using dopas::IsBlank;
 using dopas::IsValidNumber;
 using dopas::StrToFloat;
+using dopas::TextToNumber;
+using dopas::Trim;
 
 // The windows call setlocale through Qt; the conversions must not follow it.
 class NumberText : public ::testing::TestWithParam<char> {
@@ -57,6 +63,10 @@ TEST_P(NumberText, AcceptsNumbers) {
         const double value = StrToFloat(text, Separator());
         EXPECT_EQ(value, c.value);
         EXPECT_EQ(std::signbit(value), std::signbit(c.value));
+        // The reader of typed and given numbers takes the same.
+        const std::optional<double> read = TextToNumber(text, Separator());
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(*read), std::bit_cast<std::uint64_t>(value));
     }
 }
 
@@ -70,7 +80,22 @@ TEST_P(NumberText, RefusesWhatIsNoNumber) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(IsValidNumber(text, Separator()));
         EXPECT_THROW(StrToFloat(text, Separator()), EConvertError);
+        EXPECT_FALSE(TextToNumber(text, Separator()).has_value());
     }
+}
+
+// One blank rule: spaces and every control character below them, so a
+// control character pasted beside a number is blank; DEL and the bytes of
+// other characters are not.
+TEST_P(NumberText, BlanksAreSpacesAndControlCharacters) {
+    for (const char c : {' ', '\t', '\r', '\n', '\v', '\f', '\x01', '\x1b', '\x1f'}) EXPECT_TRUE(IsBlank(c)) << int(c);
+    for (const char c : {'\x7f', '!', '0', '\xc2', '\xa0'}) EXPECT_FALSE(IsBlank(c)) << int(c);
+    EXPECT_EQ(Trim("\x01 1.5\x02\t"), "1.5");
+    EXPECT_EQ(Trim("\x01\x02"), "");
+    EXPECT_EQ(Trim("a b"), "a b");
+    const std::string pasted = WithSeparator("\x01" "2.5\x02");
+    EXPECT_EQ(TextToNumber(pasted, Separator()), 2.5);
+    EXPECT_FALSE(TextToNumber(WithSeparator("2.5\x7f"), Separator()).has_value());
 }
 
 TEST_P(NumberText, RefusesTheOtherSeparator) {
@@ -99,6 +124,7 @@ TEST_P(NumberText, BeyondDoubleRangeOverflowsWhenNarrowed) {
         SCOPED_TRACE(text);
         EXPECT_TRUE(IsValidNumber(text, Separator()));
         EXPECT_THROW(StrToFloat(text, Separator()), EOverflow);
+        EXPECT_FALSE(TextToNumber(text, Separator()).has_value());
     }
 }
 

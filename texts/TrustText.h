@@ -11,7 +11,7 @@
 
 #include "fit/AccurateFit.h"
 
-namespace dopas::fit {
+namespace dopas::texts {
 
 // The statistics window: its title and the shortcut that opens it from the
 // main window. The warning below names both.
@@ -40,9 +40,10 @@ inline constexpr const char* kUnreliableWarningCommandLine =
 // Shown instead, in the windows and from the command line, when the points
 // fix no unique polynomial of the degree: fewer distinct x than
 // coefficients. No arithmetic helps there, the accurate fit included.
-inline std::string NotUniqueWarning(int distinctX, int degree) {
+// `coefficients`: those the fit chooses (AccurateFit::parameters, m + 1).
+inline std::string NotUniqueWarning(int distinctX, int coefficients) {
     return "Uwaga: wielomian nie jest jednoznaczny – liczba różnych wartości x (" + std::to_string(distinctX) +
-           ") jest mniejsza od liczby współczynników (" + std::to_string(degree + 1) +
+           ") jest mniejsza od liczby współczynników (" + std::to_string(coefficients) +
            "). Zmniejsz stopień albo dodaj punkty o innych x.";
 }
 
@@ -50,11 +51,11 @@ inline std::string NotUniqueWarning(int distinctX, int degree) {
 // accurate fit of the same points and degree: why the points fix no unique
 // polynomial of the degree, or `unreliableText` when the report is
 // materially wrong (`reliable` from JudgeReport); nothing for a sound report.
-inline std::optional<std::string> TrustWarning(const AccurateFit& accurate, bool reliable,
+inline std::optional<std::string> TrustWarning(const fit::AccurateFit& accurate, bool reliable,
                                                const char* unreliableText) {
-    if (accurate.TooFewDistinctX()) return NotUniqueWarning(accurate.distinctX, accurate.degree);
+    if (accurate.TooFewDistinctX()) return NotUniqueWarning(accurate.distinctX, accurate.parameters);
     if (!reliable) return std::string(unreliableText);
     return std::nullopt;
 }
 
-}  // namespace dopas::fit
+}  // namespace dopas::texts

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace dopas::io {
+namespace dopas::texts {
 
 // Polish plural forms: a noun or verb after a number takes one of three
 // forms, "1 punkt", "2 punkty" (2-4, 22-24, ... but not 12-14), "5 punktów".
@@ -16,7 +16,7 @@ std::string PolishForm(long long count, const std::string& one, const std::strin
 // 0; `firstLine` is the file line (from 1) of the first of them.
 std::string ReplacedValuesText(long long count, long long firstLine);
 
-// That the file holds `pointsInFile` points, more than the kMaxPoints read.
+// That the file holds `pointsInFile` points, more than the fit::kMaxPoints read.
 std::string TooManyPointsText(long long pointsInFile);
 
-}  // namespace dopas::io
+}  // namespace dopas::texts

@@ -1,8 +1,8 @@
-#include "io/LoadNotices.h"
+#include "texts/LoadNotices.h"
 
-#include "io/PointFile.h"
+#include "fit/Points.h"
 
-namespace dopas::io {
+namespace dopas::texts {
 
 std::string PolishForm(long long count, const std::string& one, const std::string& few, const std::string& many) {
     if (count == 1) return one;
@@ -25,7 +25,7 @@ std::string ReplacedValuesText(long long count, long long firstLine) {
 std::string TooManyPointsText(long long pointsInFile) {
     return "Plik zawiera " + std::to_string(pointsInFile) + " " +
            PolishForm(pointsInFile, "punkt", "punkty", "punktów") + ". Wczytano tylko pierwsze " +
-           std::to_string(kMaxPoints) + ".";
+           std::to_string(fit::kMaxPoints) + ".";
 }
 
-}  // namespace dopas::io
+}  // namespace dopas::texts

@@ -1,12 +1,12 @@
-#include "io/LoadNotices.h"
+#include "texts/LoadNotices.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using dopas::io::PolishForm;
-using dopas::io::ReplacedValuesText;
-using dopas::io::TooManyPointsText;
+using dopas::texts::PolishForm;
+using dopas::texts::ReplacedValuesText;
+using dopas::texts::TooManyPointsText;
 
 TEST(LoadNoticesTest, PicksTheFormByTheLastDigits) {
     const struct {
